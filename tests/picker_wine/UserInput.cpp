@@ -1,0 +1,80 @@
+#include "UserInput.h"
+
+#include "Waiting.h"
+
+namespace {
+
+void SendMouse(DWORD flags, LONG dx = 0, LONG dy = 0) {
+    INPUT input = {};
+    input.type = INPUT_MOUSE;
+    input.mi.dx = dx;
+    input.mi.dy = dy;
+    input.mi.dwFlags = flags;
+    SendInput(1, &input, sizeof input);
+}
+
+void SendKey(WORD virtualKey, DWORD flags) {
+    INPUT input = {};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = virtualKey;
+    input.ki.wScan = static_cast<WORD>(MapVirtualKeyA(virtualKey, MAPVK_VK_TO_VSC));
+    input.ki.dwFlags = flags;
+    SendInput(1, &input, sizeof input);
+}
+
+// Absolute moves address the primary screen in 65536 steps; rounding up
+// lands on the wanted pixel whether the system scales by 65535 or 65536.
+LONG Normalised(LONG pixel, int extent) {
+    return static_cast<LONG>((static_cast<LONGLONG>(pixel) * 65536 + extent - 1) / extent);
+}
+
+bool IsDown(int virtualKey) {
+    return (GetAsyncKeyState(virtualKey) & 0x8000) != 0;
+}
+
+} // namespace
+
+bool MovePointerTo(POINT screen, POINT* reached) {
+    SendMouse(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE,
+              Normalised(screen.x, GetSystemMetrics(SM_CXSCREEN)),
+              Normalised(screen.y, GetSystemMetrics(SM_CYSCREEN)));
+    POINT now = {};
+    const bool arrived = WaitFor(
+        [screen, &now] { return GetCursorPos(&now) && now.x == screen.x && now.y == screen.y; },
+        2000);
+    if (reached) {
+        *reached = now;
+    }
+    return arrived;
+}
+
+void PressLeftButton() {
+    SendMouse(MOUSEEVENTF_LEFTDOWN);
+}
+
+void ReleaseLeftButton() {
+    SendMouse(MOUSEEVENTF_LEFTUP);
+}
+
+void PressRightButton() {
+    SendMouse(MOUSEEVENTF_RIGHTDOWN);
+}
+
+void ReleaseRightButton() {
+    SendMouse(MOUSEEVENTF_RIGHTUP);
+}
+
+void TapKey(WORD virtualKey) {
+    SendKey(virtualKey, 0);
+    SendKey(virtualKey, KEYEVENTF_KEYUP);
+}
+
+void ReleaseHeldButtons() {
+    if (IsDown(VK_LBUTTON)) {
+        ReleaseLeftButton();
+    }
+    if (IsDown(VK_RBUTTON)) {
+        ReleaseRightButton();
+    }
+    WaitFor([] { return !IsDown(VK_LBUTTON) && !IsDown(VK_RBUTTON); }, 1000);
+}
