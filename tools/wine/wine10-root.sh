@@ -8,6 +8,8 @@
 #                                    folders and DIRs at their own paths); PID: the hold ends
 #                                    with that process, -: at `release KEY`
 #   wine10-root.sh release KEY       end KEY's hold; unmount what no hold needs any more
+#   wine10-root.sh version           the root's Wine package version
+#   wine10-root.sh path              the root's folder
 #   wine10-root.sh status            the root, its package stamp, holds and mounts
 #   wine10-root.sh unmount           end every hold and unmount everything under the root
 #   wine10-root.sh remove            unmount, then delete the root
@@ -350,6 +352,11 @@ main() {
     unmount) cmd_unmount "$@" ;;
     remove) cmd_remove "$@" ;;
     path) echo "$ROOT" ;;
+    version)
+        is_ready || die "the root $ROOT is not built"
+        # shellcheck disable=SC2016 # a dpkg-query format
+        echo "Debian wine64 $(in_root dpkg-query -W -f='${Version}' wine64)"
+        ;;
     *) usage ;;
     esac
 }
