@@ -32,6 +32,7 @@ set -euo pipefail
 
 readonly WINE=/usr/lib/wine/wine64
 readonly WINESERVER=/usr/lib/wine/wineserver64
+readonly WINE_LOADER32=/usr/lib/wine/wine
 readonly MINGW_CC=x86_64-w64-mingw32-gcc
 readonly LOCALE_NAME=ja_JP.UTF-8
 SCREEN=${WINE_SESSION_SCREEN:-1024x768}
@@ -339,11 +340,21 @@ install_fonts() {
     done
 }
 
+# A prefix made while Wine's 32-bit loader could not run has no syswow64, and
+# 32-bit programs never start in it.
+loader32_runs() {
+    # shellcheck disable=SC2016 # expanded by the inner bash
+    timeout 30 bash -c 'exec "$0" --version' "$WINE_LOADER32" >/dev/null 2>&1
+}
+
 # The prefix is made once, by a server of its own, and reused by later sessions.
 ensure_prefix() {
     local marker=$WINEPREFIX/.wine-session-prefix started
     if [[ -f $marker && $(cat "$marker") == "$PREFIX_VERSION" ]]; then
-        return 0
+        if [[ -d $WINEPREFIX/drive_c/windows/syswow64 ]] || ! loader32_runs; then
+            return 0
+        fi
+        note "the prefix has no syswow64 (made while 32-bit code could not run); rebuilding it"
     fi
     started=$(now)
     note "creating Wine prefix $WINEPREFIX"
@@ -406,7 +417,12 @@ start_desktop() {
 # probe's status and line, which `probe-32bit` gives back to every caller.
 probe_32bit() {
     local line rc=0
+    # In the root there is no compiler: the host side built the probe.
+    if ((IN_ROOT)); then
+        export PROBE_32BIT_EXE=$STATE_DIR/probe/probe32.exe
+    fi
     line=$("$SOURCE_DIR/probe-32bit.sh" "$STATE_DIR/probe" 2>&1) || rc=$?
+    unset PROBE_32BIT_EXE
     ((rc == 0)) || rc=1
     line="$PLATFORM: $line"
     printf '%s\n%s\n' "$rc" "$line" >"$PROBE_FILE.tmp"

@@ -17,7 +17,8 @@
 # The root is $WINE10_ROOT, or <repo>/build/wine10-root. What this changes on
 # the machine: that folder (about 2 GB), its build log beside it
 # (<root>.log), and while a session uses the root, bind mounts under it (/proc,
-# /sys, /dev, /dev/pts, /dev/shm, /tmp/.X11-unix and the repository). `unmount`
+# /proc/sys/fs/binfmt_misc, /sys, /dev, /dev/pts, /dev/shm, /tmp/.X11-unix and the
+# repository). `unmount`
 # removes the mounts and `remove` the folder; `remove` refuses while anything
 # is still mounted under the root.
 set -euo pipefail
@@ -34,7 +35,8 @@ readonly PACKAGES=(
     libxi6 libxrandr2 libxcursor1 libxfixes3 libxinerama1 libxcomposite1 libxrender1 libxxf86vm1
 )
 # Folders every user of the root gets, in mount order, each mounted at its own path.
-readonly SYSTEM_MOUNTS=(/proc /sys /dev /dev/pts /dev/shm /tmp/.X11-unix)
+# binfmt_misc: the probe reads there whether 32-bit code runs through qemu-i386.
+readonly SYSTEM_MOUNTS=(/proc /proc/sys/fs/binfmt_misc /sys /dev /dev/pts /dev/shm /tmp/.X11-unix)
 
 note() {
     echo "wine10-root: $*" >&2
@@ -111,6 +113,10 @@ held_dirs() {
 mount_one() {
     local source=$1 target=$ROOT$1
     is_mounted "$target" && return 0
+    # Mounted on the host or not at all: an unmounted binfmt_misc is just a folder of /proc.
+    if [[ $source == /proc/sys/fs/binfmt_misc ]] && ! mountpoint -q "$source"; then
+        return 0
+    fi
     [[ -d $source ]] || {
         note "no $source on this machine; not mounted"
         return 0
