@@ -6,6 +6,8 @@
 #
 #   kernel-32bit.sh [LOADER]     (default /usr/lib/wine/wine)
 #
+# KERNEL_32BIT=native|refused|unknown gives the answer instead (asked already).
+#
 # A registered binfmt_misc entry for i386 (qemu-i386) takes every such program
 # before the kernel's own loader sees it, so while one exists the question is
 # asked in a user namespace with a binfmt_misc instance of its own and no
@@ -26,6 +28,12 @@ i386_entries() {
         grep -q '^magic 7f454c4601.*0300$' "$entry" 2>/dev/null && echo "$entry"
     done
 }
+
+# Asked on the host by a caller in a chroot, where no user namespace can be made.
+if [[ ${KERNEL_32BIT:-} =~ ^(native|refused|unknown)$ ]]; then
+    echo "$KERNEL_32BIT"
+    exit 0
+fi
 
 rc=0
 if [[ -z $(i386_entries) ]]; then

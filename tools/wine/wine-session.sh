@@ -687,7 +687,9 @@ root_dirs() {
 
 # This script, in the root: the daemons it starts and the programs it runs see Wine 10.
 enter_root() {
-    chroot "$ROOT_DIR" /usr/bin/env -C "$PWD" -u TMPDIR WINE_SESSION_IN_ROOT=1 \
+    # The same kernel, asked here: no user namespace can be made in a chroot.
+    [[ -n ${KERNEL_32BIT:-} ]] || KERNEL_32BIT=$(bash "$SOURCE_DIR/kernel-32bit.sh")
+    chroot "$ROOT_DIR" /usr/bin/env -C "$PWD" -u TMPDIR WINE_SESSION_IN_ROOT=1 KERNEL_32BIT="$KERNEL_32BIT" \
         /bin/bash "$SOURCE_DIR/wine-session.sh" "$@"
 }
 

@@ -117,6 +117,12 @@ mount_one() {
     if [[ $source == /proc/sys/fs/binfmt_misc ]] && ! mountpoint -q "$source"; then
         return 0
     fi
+    if [[ -f $source ]]; then
+        mkdir -p "$(dirname "$target")"
+        [[ -e $target ]] || : >"$target"
+        mount --bind "$source" "$target"
+        return
+    fi
     [[ -d $source ]] || {
         note "no $source on this machine; not mounted"
         return 0
@@ -129,12 +135,25 @@ mount_one() {
     fi
 }
 
+# The emulators that enabled binfmt_misc entries for i386 ELF name: the kernel
+# runs them from the host (flag F), and the probe in the root asks their version.
+i386_interpreters() {
+    local entry
+    for entry in /proc/sys/fs/binfmt_misc/*; do
+        if [[ -f $entry ]] && grep -qx enabled "$entry" 2>/dev/null &&
+            grep -q '^magic 7f454c4601.*0300$' "$entry" 2>/dev/null; then
+            sed -n 's/^interpreter //p' "$entry"
+        fi
+    done
+}
+
 # Makes the mounts match the holds: what a hold needs is mounted, the rest unmounted.
 reconcile() {
-    local dirs=() wanted=() point keep dir failed=0
+    local dirs=() interpreters=() wanted=() point keep dir failed=0
     mapfile -t dirs < <(held_dirs | awk '{ for (i = 1; i <= n; i++) if (index($0, kept[i] "/") == 1) next; kept[++n] = $0; print }')
     if ((${#dirs[@]})); then
-        wanted=("${SYSTEM_MOUNTS[@]}" "${dirs[@]}")
+        mapfile -t interpreters < <(i386_interpreters)
+        wanted=("${SYSTEM_MOUNTS[@]}" "${interpreters[@]}" "${dirs[@]}")
     fi
     for dir in "${wanted[@]}"; do
         mount_one "$dir" || {
