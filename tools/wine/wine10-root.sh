@@ -12,7 +12,8 @@
 #   wine10-root.sh path              the root's folder
 #   wine10-root.sh status            the root, its package stamp, holds and mounts
 #   wine10-root.sh unmount           end every hold and unmount everything under the root
-#   wine10-root.sh remove            unmount, then delete the root
+#                                    (after a crash: sessions still in the root lose it)
+#   wine10-root.sh remove            delete the root; refused while anyone holds it
 #
 # The root is $WINE10_ROOT, or <repo>/build/wine10-root. What this changes on
 # the machine: that folder (about 2 GB), its build log beside it
@@ -206,6 +207,7 @@ cmd_hold() {
     done
     is_ready || die "the root $ROOT is not built"
     lock_state
+    is_ready || die "the root $ROOT was removed or is being rebuilt"
     write_hold "$key" "$pid" "$@"
     reconcile
 }
@@ -239,12 +241,20 @@ remove_root() {
     rm -rf --one-file-system "$ROOT"
 }
 
+# Refuses while anyone holds the root (a session may be running in it).
+refuse_if_held() {
+    local holders
+    holders=$(for file in "$STATE/holds"/*; do if [[ -f $file ]]; then sed -n 1p "$file"; fi; done)
+    [[ -z $holders ]] || die "$ROOT is in use ($(echo "$holders" | tr '\n' ';')); $1"
+}
+
 cmd_remove() {
+    # The lock stays held until the folder is gone, so that no hold mounts anything meanwhile.
     if [[ -d $STATE ]]; then
         lock_state
-        rm -f "$STATE/holds"/*
+        held_dirs >/dev/null
+        refuse_if_held "end those sessions, or run: $0 unmount"
         reconcile || die "cannot unmount everything under $ROOT; not deleting it"
-        exec 8>&-
     fi
     remove_root
     rm -f "$LOG"
@@ -271,11 +281,12 @@ cmd_build() {
     if [[ -d $STATE ]]; then
         note "package list changed or last build unfinished: rebuilding $ROOT"
         lock_state
-        rm -f "$STATE/holds"/*
+        held_dirs >/dev/null
+        refuse_if_held "not rebuilding it while it is used"
         reconcile || die "cannot unmount everything under $ROOT; not rebuilding it"
-        exec 8>&-
     fi
     remove_root
+    exec 8>&-
     command -v debootstrap >/dev/null || {
         note "installing debootstrap"
         DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
