@@ -673,16 +673,18 @@ cmd_dir() {
 # ---- The host side of the wine10 platform ----
 
 # Host folders a command needs inside the root, each at its own path: the
-# repository (this script, the builds, session folders), and the session
-# folder, the working folder and EXTRA where they lie outside it.
+# repository read-only (this script) with its build folder writable (builds,
+# session folders), and the session folder, the working folder and EXTRA where
+# they lie outside those.
 root_dirs() {
     local dir
-    echo "$REPO_DIR"
-    for dir in "$STATE_DIR" "$PWD" "$@"; do
-        [[ -n $dir && $dir != / && $dir != "$REPO_DIR" && $dir != "$REPO_DIR"/* ]] || continue
-        [[ $dir != "$ROOT_DIR" && $dir != "$ROOT_DIR"/* ]] || continue
+    echo "$REPO_DIR:ro"
+    echo "$REPO_DIR/build"
+    for dir in "$STATE_DIR" "$@"; do
+        [[ -n $dir && $dir != / && $dir != "$REPO_DIR/build" && $dir != "$REPO_DIR/build"/* ]] || continue
         echo "$dir"
     done
+    [[ $PWD == / || $PWD == "$REPO_DIR" || $PWD == "$REPO_DIR"/* ]] || echo "$PWD"
 }
 
 # This script, in the root: the daemons it starts and the programs it runs see Wine 10.
@@ -759,6 +761,7 @@ host_main() {
         esac
     fi
     ROOT_DIR=$("$ROOT_TOOL" path)
+    mkdir -p "$REPO_DIR/build"
     if [[ $cmd == run && ${2:-} == /* ]]; then
         exe_dir=("$(dirname "$2")")
     fi

@@ -4,9 +4,9 @@
 #
 #   wine10-root.sh build             make the root, or reuse it while its package list is unchanged
 #   wine10-root.sh check             exit 0 if the root can be used; else print why and exit 1
-#   wine10-root.sh hold KEY PID|- [DIR...]   mount what the user KEY needs (the system
-#                                    folders and DIRs at their own paths); PID: the hold ends
-#                                    with that process, -: at `release KEY`
+#   wine10-root.sh hold KEY PID|- [DIR[:ro]...]   mount what the user KEY needs (the
+#                                    system folders and DIRs at their own paths, :ro read-only);
+#                                    PID: the hold ends with that process, -: at `release KEY`
 #   wine10-root.sh release KEY       end KEY's hold; unmount what no hold needs any more
 #   wine10-root.sh version           the root's Wine package version
 #   wine10-root.sh path              the root's folder
@@ -37,7 +37,11 @@ readonly PACKAGES=(
 )
 # Folders every user of the root gets, in mount order, each mounted at its own path.
 # binfmt_misc: the probe reads there whether 32-bit code runs through qemu-i386.
-readonly SYSTEM_MOUNTS=(/proc /proc/sys/fs/binfmt_misc /sys /dev /dev/pts /dev/shm /tmp/.X11-unix)
+# :ro marks a read-only bind: a careless `rm -rf build` while the root is in
+# use then cannot reach the host's /dev or /sys through it. /dev/shm is a tmpfs
+# of the root's own.
+readonly SYSTEM_MOUNTS=(/proc /proc/sys/fs/binfmt_misc:ro /sys:ro /dev:ro /dev/pts:ro /dev/shm
+    /tmp/.X11-unix:ro)
 
 note() {
     echo "wine10-root: $*" >&2
@@ -85,6 +89,11 @@ mounts_under_root() {
     ' /proc/self/mountinfo
 }
 
+# The per-mount options (rw or ro first) of the mount at a point under the root.
+mount_options() {
+    awk -v point="$1" '$5 == point { options = $6 } END { print options }' /proc/self/mountinfo
+}
+
 is_mounted() {
     mounts_under_root | grep -qxF "$1"
 }
@@ -110,10 +119,18 @@ held_dirs() {
     done | sort -u
 }
 
-# mount_one SOURCE: SOURCE mounted at the same path inside the root.
+# mount_one SOURCE[:ro]: SOURCE mounted at the same path inside the root.
 mount_one() {
-    local source=$1 target=$ROOT$1
-    is_mounted "$target" && return 0
+    local source=${1%:ro} target ro=0
+    target=$ROOT$source
+    [[ $1 != *:ro ]] || ro=1
+    if is_mounted "$target"; then
+        # Made writable by an older version of this script: read-only from now on.
+        if ((ro)) && [[ $(mount_options "$target") == rw* ]]; then
+            mount -o remount,bind,ro "$target" || return 1
+        fi
+        return 0
+    fi
     # Mounted on the host or not at all: an unmounted binfmt_misc is just a folder of /proc.
     if [[ $source == /proc/sys/fs/binfmt_misc ]] && ! mountpoint -q "$source"; then
         return 0
@@ -121,19 +138,36 @@ mount_one() {
     if [[ -f $source ]]; then
         mkdir -p "$(dirname "$target")"
         [[ -e $target ]] || : >"$target"
-        mount --bind "$source" "$target"
-        return
-    fi
-    [[ -d $source ]] || {
+    elif [[ -d $source ]]; then
+        mkdir -p "$target"
+    else
         note "no $source on this machine; not mounted"
         return 0
-    }
-    mkdir -p "$target"
-    if [[ $source == /proc ]]; then
-        mount -t proc proc "$target"
-    else
-        mount --bind "$source" "$target"
     fi
+    case $source in
+    /proc) mount -t proc proc "$target" ;;
+    /dev/shm) mount -t tmpfs -o mode=1777,nosuid,nodev tmpfs "$target" ;;
+    *)
+        mount --bind "$source" "$target" || return 1
+        if ((ro)) && ! mount -o remount,bind,ro "$target"; then
+            umount "$target"
+            return 1
+        fi
+        ;;
+    esac
+}
+
+# Held folders, parents first; one inside another is left out, unless it is
+# writable inside a read-only one.
+nested_out() {
+    awk '{ path = $0; ro = sub(/:ro$/, "", path); print length(path) "\t" ro "\t" path }' |
+        sort -n -k1,1 -k2,2 | awk -F '\t' '{
+            path = $3; ro = $2
+            for (i = 1; i <= n; i++)
+                if ((path == kept[i] || index(path, kept[i] "/") == 1) && (!kept_ro[i] || ro)) next
+            kept[++n] = path; kept_ro[n] = ro
+            print path (ro ? ":ro" : "")
+        }'
 }
 
 # The emulators that enabled binfmt_misc entries for i386 ELF name: the kernel
@@ -151,9 +185,9 @@ i386_interpreters() {
 # Makes the mounts match the holds: what a hold needs is mounted, the rest unmounted.
 reconcile() {
     local dirs=() interpreters=() wanted=() point keep dir failed=0
-    mapfile -t dirs < <(held_dirs | awk '{ for (i = 1; i <= n; i++) if (index($0, kept[i] "/") == 1) next; kept[++n] = $0; print }')
+    mapfile -t dirs < <(held_dirs | nested_out)
     if ((${#dirs[@]})); then
-        mapfile -t interpreters < <(i386_interpreters)
+        mapfile -t interpreters < <(i386_interpreters | sed 's/$/:ro/')
         wanted=("${SYSTEM_MOUNTS[@]}" "${interpreters[@]}" "${dirs[@]}")
     fi
     for dir in "${wanted[@]}"; do
@@ -167,7 +201,7 @@ reconcile() {
         [[ $point != "$ROOT" ]] || continue
         keep=0
         for dir in "${wanted[@]}"; do
-            [[ $point == "$ROOT$dir" ]] && keep=1
+            [[ $point == "$ROOT${dir%:ro}" ]] && keep=1
         done
         ((keep)) && continue
         umount "$point" || {
@@ -191,7 +225,7 @@ write_hold() {
 }
 
 check_dir() {
-    local dir=$1
+    local dir=${1%:ro}
     [[ $dir == /* && -d $dir ]] || die "not an existing absolute folder: '$dir'"
     [[ $dir != / ]] || die "refusing to mount / into the root"
     [[ $dir != "$ROOT" && $dir != "$ROOT"/* ]] || die "refusing to mount $dir, which is inside the root"
