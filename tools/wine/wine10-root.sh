@@ -17,11 +17,11 @@
 #
 # The root is $WINE10_ROOT, or <repo>/build/wine10-root. What this changes on
 # the machine: that folder (about 2 GB), its build log beside it
-# (<root>.log), and while a session uses the root, bind mounts under it (/proc,
-# /proc/sys/fs/binfmt_misc, /sys, /dev, /dev/pts, /dev/shm, /tmp/.X11-unix and the
-# repository). `unmount`
-# removes the mounts and `remove` the folder; `remove` refuses while anything
-# is still mounted under the root.
+# (<root>.log), and while a session uses the root, mounts under it: proc, a
+# tmpfs at /dev/shm, and read-only binds of /sys, /dev, /dev/pts, /tmp/.X11-unix,
+# binfmt_misc, its qemu-i386 and the repository, whose build folder is bound
+# writable. `unmount` removes the mounts and `remove` the folder; `remove`
+# refuses while anything is still mounted under the root.
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -331,12 +331,12 @@ cmd_build() {
     [[ -z $keyring || ! -f $keyring ]] || keyring_args=(--keyring="$keyring")
     : >"$LOG"
     note "building $ROOT: Debian $RELEASE from the archive apt uses (log: $LOG)"
-    mkdir -p "$ROOT"
+    # Marked first, so that a build that fails half way can still be deleted by the next.
+    mkdir -p "$STATE/holds"
+    touch "$STATE/made-by-wine10-root"
     step=$SECONDS
     debootstrap --variant=minbase "${keyring_args[@]}" "$RELEASE" "$ROOT" "$uri" >>"$LOG" 2>&1 ||
         failed_build "debootstrap of $RELEASE failed (archive unreachable?)"
-    mkdir -p "$STATE/holds"
-    touch "$STATE/made-by-wine10-root"
     note "debootstrap: $((SECONDS - step)) s"
     # No service starts inside the root; name lookups as on the host.
     printf '#!/bin/sh\nexit 101\n' >"$ROOT/usr/sbin/policy-rc.d"
