@@ -388,6 +388,19 @@ cmd_check() {
         echo "the Wine 10 root $ROOT has no /usr/lib/wine/wine64"
         return 1
     fi
+    # Entering takes chroot and mounts, which a container may deny even to root.
+    if ! chroot "$ROOT" /bin/true 2>/dev/null; then
+        echo "chroot into the Wine 10 root $ROOT is not permitted here"
+        return 1
+    fi
+    # Under the lock, so that no reconcile takes the test mount for a stray one.
+    lock_state
+    mkdir -p "$STATE/mount-test/from" "$STATE/mount-test/to"
+    if ! mount --bind "$STATE/mount-test/from" "$STATE/mount-test/to" 2>/dev/null; then
+        echo "bind mounts under the Wine 10 root $ROOT are not permitted here"
+        return 1
+    fi
+    umount "$STATE/mount-test/to"
     return 0
 }
 
