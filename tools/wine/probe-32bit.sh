@@ -43,7 +43,6 @@ loader_out=$(timeout 30 bash -c 'exec "$0" --version' "$LOADER32" 2>&1) || {
     ((rc != 126)) || answer no "the kernel refuses 32-bit x86 code ($LOADER32: Exec format error)"
     answer no "$LOADER32 --version failed with status $rc: $(tail -n1 <<<"$loader_out")"
 }
-command -v "$MINGW_CC" >/dev/null || answer no "$MINGW_CC not found (package gcc-mingw-w64-i686)"
 
 work=${1:-}
 cleanup_dirs=()
@@ -69,6 +68,8 @@ trap finish EXIT
 
 exe=$work/probe32.exe
 if [[ ! -x $exe || $here/probe32.c -nt $exe ]]; then
+    # A probe built beforehand (a session of the Wine 10 root, which has no compilers) needs none.
+    command -v "$MINGW_CC" >/dev/null || answer no "$MINGW_CC not found (package gcc-mingw-w64-i686)"
     "$MINGW_CC" -std=c99 -O2 -Wall -Wextra -Werror -o "$exe.tmp" "$here/probe32.c" 2>"$work/probe32.log" ||
         answer no "$MINGW_CC could not build the probe (see $work/probe32.log)"
     mv -f "$exe.tmp" "$exe"

@@ -10,7 +10,13 @@
 # where they do not run it is not started, and the script prints the probe's
 # line and exits with 77, which the win32 build's tests take as "skipped".
 #
-# The session directory is $WINE_SESSION_DIR, or <repo>/build/wine-session.
+# WINE_PLATFORM (wine8, the default, or wine10) and WINE_SESSION_DPI (96 unless
+# set) choose the session: the one in $WINE_SESSION_DIR, or <repo>/build/wine-session,
+# for Wine 8 at 96 DPI, and in that folder's name suffixed with -wine10 and
+# -dpiN otherwise (wine-session.sh dir). Where the Wine 10 root cannot be used
+# (wine10-root.sh check), a wine10 program is not started either: the script
+# prints why and exits with 77.
+#
 # If a live session is there (wine-session.sh up), the program runs in it and
 # the session stays up. Otherwise a session is brought up for this one
 # program and torn down afterwards.
@@ -28,14 +34,19 @@ if (($# < 1)); then
     exit 125
 fi
 
-dir=${WINE_SESSION_DIR:-$repo/build/wine-session}
+readonly SKIPPED=77
+
+dir=$("$session" dir "${WINE_SESSION_DIR:-$repo/build/wine-session}") || exit 125
+if [[ ${WINE_PLATFORM:-wine8} == wine10 ]] && ! reason=$("$here/wine10-root.sh" check); then
+    echo "run-wine-test: skipped, the Wine 10 platform: $reason"
+    exit "$SKIPPED"
+fi
 mkdir -p "$dir"
 limit=${WINE_RUN_TIMEOUT:-120}
 [[ $limit =~ ^[0-9]+$ ]] || limit=120
 # Long enough for another caller's whole private session: up, one run, down.
 lock_wait=$((limit + 300))
 owner_file=$dir/private-session.owner
-readonly SKIPPED=77
 
 live() {
     "$session" status "$dir" >/dev/null 2>&1

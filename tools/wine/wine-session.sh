@@ -11,6 +11,15 @@
 #   wine-session.sh grab-stop STATE_DIR
 #   wine-session.sh status STATE_DIR
 #   wine-session.sh probe-32bit STATE_DIR
+#   wine-session.sh dir BASE          the session folder for this platform and DPI
+#
+# WINE_PLATFORM picks the Wine: wine8 (default) is the host's Wine 8; wine10 is
+# Wine 10 in the Debian 13 root of wine10-root.sh, where the daemons and
+# programs run under chroot while the Xvfb stays on the host. A session folder
+# belongs to the platform that first brought it up.
+#
+# WINE_SESSION_DPI=N (default 96) sets the prefix's HKCU\Control Panel\Desktop
+# LogPixels to N before the session's wineserver starts (Wine 10 scales by it).
 #
 # WINE_SESSION_DISPLAY=:N makes `up` use that X display instead of an Xvfb of
 # its own (`down` leaves it running); WINE_SESSION_SCREEN=WxH sizes the
@@ -32,6 +41,16 @@ readonly SCREEN
 readonly PREFIX_VERSION=4
 SOURCE_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 readonly SOURCE_DIR
+REPO_DIR=$(cd "$SOURCE_DIR/../.." && pwd)
+readonly REPO_DIR
+PLATFORM=${WINE_PLATFORM:-wine8}
+readonly PLATFORM
+DPI=${WINE_SESSION_DPI:-96}
+readonly DPI
+readonly ROOT_TOOL=$SOURCE_DIR/wine10-root.sh
+# Set when the host side of a wine10 command has re-executed this script in the root.
+IN_ROOT=${WINE_SESSION_IN_ROOT:-0}
+readonly IN_ROOT
 
 die() {
     echo "wine-session: $*" >&2
@@ -122,14 +141,26 @@ close_inherited_fds() {
 }
 
 set_state_dir() {
+    local owner
     [[ -n ${1:-} ]] || usage
     mkdir -p "$1"
     STATE_DIR=$(cd "$1" && pwd)
     ENV_FILE=$STATE_DIR/session.env
     PROBE_FILE=$STATE_DIR/probe-32bit
+    # A prefix of one Wine version must never be run by the other.
+    if [[ -f $STATE_DIR/platform ]]; then
+        owner=$(cat "$STATE_DIR/platform")
+        [[ $owner == "$PLATFORM" ]] ||
+            die "$STATE_DIR is a $owner session, not a $PLATFORM one (WINE_PLATFORM)"
+    fi
 }
 
 lock_state_dir() {
+    # The host side of a wine10 command holds the lock already, on the descriptor it passed in.
+    if [[ ${WINE_SESSION_LOCK_HELD:-0} == 1 ]]; then
+        unset WINE_SESSION_LOCK_HELD
+        return 0
+    fi
     exec 9>"$STATE_DIR/session.lock"
     flock -w 600 9 || die "timed out waiting for $STATE_DIR/session.lock"
 }
@@ -163,11 +194,12 @@ write_env() {
     local tmp=$ENV_FILE.tmp name
     {
         echo "# Written by wine-session.sh up; source it to run wine64 by hand."
-        for name in DISPLAY WINEPREFIX WINEDEBUG WINEDLLOVERRIDES LC_ALL TMPDIR \
+        for name in WINE_PLATFORM WINE_SESSION_DPI DISPLAY WINEPREFIX WINEDEBUG WINEDLLOVERRIDES LC_ALL TMPDIR \
             WINE_SESSION_DIR WINE_SESSION_DESKTOP WINE_SESSION_LAUNCHER \
             WINE_SESSION_XVFB_PID WINE_SESSION_GIVEN_DISPLAY WINE_SESSION_WINESERVER_PID \
             WINE_SESSION_DESKTOP_PID WINE_SESSION_READY; do
-            printf 'export %s=%q\n' "$name" "${!name:-}"
+            [[ -n ${!name+set} ]] || continue
+            printf 'export %s=%q\n' "$name" "${!name}"
         done
     } >"$tmp"
     mv -f "$tmp" "$ENV_FILE"
@@ -192,12 +224,20 @@ build_if_stale() {
 }
 
 build_launcher() {
+    if ((IN_ROOT)); then
+        [[ -x $STATE_DIR/launch.exe ]] || die "no $STATE_DIR/launch.exe (the host side builds it)"
+        return 0
+    fi
     command -v "$MINGW_CC" >/dev/null || die "$MINGW_CC not found (package g++-mingw-w64-x86-64)"
     build_if_stale "$STATE_DIR/launch.exe" "$SOURCE_DIR/launch.c" \
         "$MINGW_CC" -std=c99 -O2 -Wall -Wextra -Werror -municode
 }
 
 build_grabber() {
+    if ((IN_ROOT)); then
+        [[ -x $STATE_DIR/grab_pointer ]] || die "no $STATE_DIR/grab_pointer (the host side builds it)"
+        return 0
+    fi
     LIBS=-lX11 build_if_stale "$STATE_DIR/grab_pointer" "$SOURCE_DIR/grab_pointer.c" \
         cc -std=c99 -D_POSIX_C_SOURCE=200809L -O2 -Wall -Wextra -Werror
 }
@@ -322,6 +362,27 @@ ensure_prefix() {
     note "prefix created in $(elapsed_since "$started") s"
 }
 
+# The DPI the prefix's programs are told, set while no server runs: Wine reads it
+# when its wineserver starts. 96 is Wine's default, with no key set.
+ensure_dpi() {
+    local marker=$WINEPREFIX/.wine-session-dpi key='HKCU\Control Panel\Desktop'
+    [[ $DPI =~ ^[1-9][0-9]*$ ]] || die "WINE_SESSION_DPI must be a whole number, got '$DPI'"
+    if [[ $(cat "$marker" 2>/dev/null || echo 96) == "$DPI" ]]; then
+        return 0
+    fi
+    start_wineserver
+    if ((DPI == 96)); then
+        wine_bounded 60 reg delete "$key" /v LogPixels /f >>"$STATE_DIR/prefix.log" 2>&1 || true
+    else
+        wine_bounded 60 reg add "$key" /v LogPixels /t REG_DWORD /d "$DPI" /f \
+            >>"$STATE_DIR/prefix.log" 2>&1 || die "cannot set LogPixels; see $STATE_DIR/prefix.log"
+    fi
+    stop_wineserver "$WINE_SESSION_WINESERVER_PID"
+    WINE_SESSION_WINESERVER_PID=
+    echo "$DPI" >"$marker"
+    note "DPI $DPI set in the prefix"
+}
+
 start_desktop() {
     local ready=$STATE_DIR/holder.ready deadline
     rm -f "$ready"
@@ -347,6 +408,7 @@ probe_32bit() {
     local line rc=0
     line=$("$SOURCE_DIR/probe-32bit.sh" "$STATE_DIR/probe" 2>&1) || rc=$?
     ((rc == 0)) || rc=1
+    line="$PLATFORM: $line"
     printf '%s\n%s\n' "$rc" "$line" >"$PROBE_FILE.tmp"
     mv -f "$PROBE_FILE.tmp" "$PROBE_FILE"
     note "$line"
@@ -384,7 +446,7 @@ cmd_up() {
     started=$(now)
     check_locale
     [[ $SCREEN =~ ^[1-9][0-9]*x[1-9][0-9]*$ ]] || die "WINE_SESSION_SCREEN must be WxH, got '$SCREEN'"
-    if [[ -z ${WINE_SESSION_DISPLAY:-} ]]; then
+    if [[ -z ${WINE_SESSION_DISPLAY:-} && -z ${WINE_SESSION_HOST_XVFB_PID:-} ]]; then
         command -v Xvfb >/dev/null || die "Xvfb not found (package xvfb)"
     fi
     [[ -x $WINE && -x $WINESERVER ]] || die "$WINE or $WINESERVER missing (package wine64)"
@@ -395,8 +457,15 @@ cmd_up() {
     export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
     export LC_ALL=$LOCALE_NAME
     # Clients find the server's socket directory relative to TMPDIR, so it must not change.
-    export TMPDIR=${TMPDIR:-/tmp}
+    # Wine 10's wineserver (Debian 10.0~repack-6) aborts with "free(): invalid pointer" when
+    # TMPDIR is set at all, so in the root it stays unset: /tmp, the root's own.
+    if [[ $PLATFORM == wine10 ]]; then
+        unset TMPDIR
+    else
+        export TMPDIR=${TMPDIR:-/tmp}
+    fi
     export WINE_SESSION_DIR=$STATE_DIR
+    export WINE_PLATFORM=$PLATFORM WINE_SESSION_DPI=$DPI
     export WINE_SESSION_DESKTOP=${WINE_SESSION_DESKTOP:-wine-test}
     export WINE_SESSION_LAUNCHER=$STATE_DIR/launch.exe
     WINE_SESSION_XVFB_PID=
@@ -406,8 +475,15 @@ cmd_up() {
     WINE_SESSION_READY=0
 
     trap abort_up EXIT
+    echo "$PLATFORM" >"$STATE_DIR/platform"
     build_launcher
-    if [[ -n ${WINE_SESSION_DISPLAY:-} ]]; then
+    if [[ -n ${WINE_SESSION_HOST_XVFB_PID:-} ]]; then
+        # The host side started the Xvfb; the session owns it from here.
+        WINE_SESSION_XVFB_PID=$WINE_SESSION_HOST_XVFB_PID
+        DISPLAY=$WINE_SESSION_HOST_DISPLAY
+        export DISPLAY
+        unset WINE_SESSION_HOST_XVFB_PID WINE_SESSION_HOST_DISPLAY
+    elif [[ -n ${WINE_SESSION_DISPLAY:-} ]]; then
         WINE_SESSION_GIVEN_DISPLAY=1
         use_given_display
     else
@@ -415,6 +491,7 @@ cmd_up() {
     fi
     write_env
     ensure_prefix
+    ensure_dpi
     start_wineserver
     write_env
     start_desktop
@@ -560,13 +637,145 @@ cmd_probe_32bit() {
         return "$rc"
     fi
     note "no live session in $STATE_DIR; probing in a prefix of the probe's own"
-    (unset WINEPREFIX && exec "$SOURCE_DIR/probe-32bit.sh")
+    line=$(unset WINEPREFIX && exec "$SOURCE_DIR/probe-32bit.sh") || rc=$?
+    echo "$PLATFORM: $line"
+    return "${rc:-0}"
+}
+
+# The folder of a session for this platform and DPI: BASE for Wine 8 at 96 DPI
+# (what scripts that name a session folder get), suffixed otherwise.
+cmd_dir() {
+    local dir=${1:-} suffix=
+    [[ -n $dir ]] || usage
+    [[ $PLATFORM == wine8 ]] || suffix+=-$PLATFORM
+    [[ $DPI == 96 ]] || suffix+=-dpi$DPI
+    # A session's own folder (its session.env exports it) stays as it is.
+    [[ -z $suffix || $dir == *"$suffix" ]] || dir+=$suffix
+    echo "$dir"
+}
+
+# ---- The host side of the wine10 platform ----
+
+# Host folders a command needs inside the root, each at its own path: the
+# repository (this script, the builds, session folders), and the session
+# folder, the working folder and EXTRA where they lie outside it.
+root_dirs() {
+    local dir
+    echo "$REPO_DIR"
+    for dir in "$STATE_DIR" "$PWD" "$@"; do
+        [[ -n $dir && $dir != / && $dir != "$REPO_DIR" && $dir != "$REPO_DIR"/* ]] || continue
+        [[ $dir != "$ROOT_DIR" && $dir != "$ROOT_DIR"/* ]] || continue
+        echo "$dir"
+    done
+}
+
+# This script, in the root: the daemons it starts and the programs it runs see Wine 10.
+enter_root() {
+    chroot "$ROOT_DIR" /usr/bin/env -C "$PWD" -u TMPDIR WINE_SESSION_IN_ROOT=1 \
+        /bin/bash "$SOURCE_DIR/wine-session.sh" "$@"
+}
+
+# The compilers live on the host: what the session runs of its own is built here.
+prepare_on_host() {
+    build_launcher
+    build_grabber
+    if command -v i686-w64-mingw32-gcc >/dev/null; then
+        mkdir -p "$STATE_DIR/probe"
+        build_if_stale "$STATE_DIR/probe/probe32.exe" "$SOURCE_DIR/probe32.c" \
+            i686-w64-mingw32-gcc -std=c99 -O2 -Wall -Wextra -Werror
+    fi
+}
+
+host_up() {
+    local rc=0
+    lock_state_dir
+    export WINE_SESSION_LOCK_HELD=1
+    if enter_root status "$STATE_DIR" >/dev/null 2>&1; then
+        note "session in $STATE_DIR is already up"
+        return 0
+    fi
+    [[ $SCREEN =~ ^[1-9][0-9]*x[1-9][0-9]*$ ]] || die "WINE_SESSION_SCREEN must be WxH, got '$SCREEN'"
+    prepare_on_host
+    # The X server stays on the host; its socket folder is mounted in the root.
+    if [[ -z ${WINE_SESSION_DISPLAY:-} ]]; then
+        command -v Xvfb >/dev/null || die "Xvfb not found (package xvfb)"
+        start_xvfb
+        export WINE_SESSION_HOST_XVFB_PID=$WINE_SESSION_XVFB_PID WINE_SESSION_HOST_DISPLAY=$DISPLAY
+    fi
+    local dirs
+    mapfile -t dirs < <(root_dirs)
+    "$ROOT_TOOL" hold "session $STATE_DIR" - "${dirs[@]}" || rc=$?
+    ((rc != 0)) || enter_root up "$STATE_DIR" || rc=$?
+    if ((rc != 0)); then
+        stop_xvfb "${WINE_SESSION_HOST_XVFB_PID:-}"
+        "$ROOT_TOOL" release "session $STATE_DIR" || true
+    fi
+    return "$rc"
+}
+
+host_down() {
+    local rc=0
+    lock_state_dir
+    export WINE_SESSION_LOCK_HELD=1
+    enter_root down "$STATE_DIR" || rc=$?
+    "$ROOT_TOOL" release "session $STATE_DIR" || rc=$?
+    return "$rc"
+}
+
+host_main() {
+    local cmd=$1 reason exe_dir=() dirs rc=0
+    shift
+    set_state_dir "${1:-}"
+    if ! reason=$("$ROOT_TOOL" check); then
+        case $cmd in
+        status)
+            note "no live session in $STATE_DIR: $reason"
+            return 1
+            ;;
+        down | grab-stop) return 0 ;;
+        probe-32bit)
+            echo "$PLATFORM: 32-bit Windows code under Wine: no, $reason"
+            return 1
+            ;;
+        *) die "$reason" ;;
+        esac
+    fi
+    ROOT_DIR=$("$ROOT_TOOL" path)
+    if [[ $cmd == run && ${2:-} == /* ]]; then
+        exe_dir=("$(dirname "$2")")
+    fi
+    # This command's own hold: the mounts stay while it runs, whoever else leaves.
+    mapfile -t dirs < <(root_dirs "${exe_dir[@]}")
+    "$ROOT_TOOL" hold "$cmd $$ $STATE_DIR" $$ "${dirs[@]}" ||
+        die "cannot mount what the root needs"
+    case $cmd in
+    up) host_up || rc=$? ;;
+    down) host_down || rc=$? ;;
+    *) enter_root "$cmd" "$@" || rc=$? ;;
+    esac
+    "$ROOT_TOOL" release "$cmd $$ $STATE_DIR" || true
+    return "$rc"
 }
 
 main() {
     local cmd=${1:-}
     [[ -n $cmd ]] || usage
     shift
+    case $PLATFORM in
+    wine8 | wine10) ;;
+    *) die "WINE_PLATFORM must be wine8 or wine10, got '$PLATFORM'" ;;
+    esac
+    if [[ $cmd == dir ]]; then
+        cmd_dir "$@"
+        return
+    fi
+    if [[ $PLATFORM == wine10 ]] && ((!IN_ROOT)); then
+        case $cmd in
+        up | down | run | grab-start | grab-stop | status | probe-32bit) host_main "$cmd" "$@" ;;
+        *) usage ;;
+        esac
+        return
+    fi
     case $cmd in
     up) cmd_up "$@" ;;
     down) cmd_down "$@" ;;
