@@ -240,10 +240,14 @@ std::vector<POINT> DialogPointsToCheck(HWND dialog, UINT dpi, size_t count) {
     return result << right << " of " << points.size() << " points right:" << rights << wrongs;
 }
 
-::testing::AssertionResult RightPressPicksPixelUnderPointer(PickerRun& run,
-                                                            const PositionColourWindow* window) {
-    POINT pointer = {};
-    GetCursorPos(&pointer);
+::testing::AssertionResult RightPressPicksPixelAt(PickerRun& run, POINT pointer,
+                                                  const PositionColourWindow* window) {
+    POINT reached = {};
+    if (!MovePointerTo(pointer, &reached)) {
+        return ::testing::AssertionFailure()
+               << "waited " << kPointerArrivalMs << " ms for the pointer sent to " << Text(pointer)
+               << "; it is at " << Text(reached);
+    }
     const COLORREF pixel = ScreenPixel(pointer);
     const std::string expected = HexCode(pixel);
     if (!Pickable(pixel)) {

@@ -48,7 +48,11 @@ std::vector<POINT> DialogPointsToCheck(HWND dialog, UINT dpi, size_t count);
                                                           const std::vector<POINT>& points,
                                                           const PositionColourWindow* window);
 
-// A right press and release where the pointer is must end the run with the
-// code of the pixel under it on the clipboard, and exit code 0.
-::testing::AssertionResult RightPressPicksPixelUnderPointer(PickerRun& run,
-                                                            const PositionColourWindow* window);
+// With the pointer moved to `pointer`, a right press and release must end
+// the run with the code of the pixel there on the clipboard, and exit code 0.
+// The point is the one sent, not one read back: under Wine 10 with the X
+// pointer grabbed, GetCursorPos was seen to answer the X pointer's own
+// position (the screen's centre) a while after the last injected move,
+// while the programs' mouse messages kept the injected one.
+::testing::AssertionResult RightPressPicksPixelAt(PickerRun& run, POINT pointer,
+                                                  const PositionColourWindow* window);

@@ -162,7 +162,7 @@ TEST_P(PickerAtSessionDpi, PreviewAndPickOverTheDialogReadThePhysicalPixel) {
     const std::vector<POINT> points = DialogPointsToCheck(dialog, dpi, kDialogPointCount);
     ASSERT_GE(points.size(), 3u) << "too few points on the dialog that tell the DPI apart";
     Expect(PreviewShowsPixelsUnderPointer(dialog, points, nullptr), "preview over the dialog");
-    Expect(RightPressPicksPixelUnderPointer(*run, nullptr), "right press over the dialog");
+    Expect(RightPressPicksPixelAt(*run, points.back(), nullptr), "right press over the dialog");
 }
 
 TEST_P(PickerAtSessionDpi, PreviewAndPickWhilePickingReadThePhysicalPixel) {
@@ -172,7 +172,7 @@ TEST_P(PickerAtSessionDpi, PreviewAndPickWhilePickingReadThePhysicalPixel) {
     ASSERT_TRUE(StartPicking());
     Expect(PreviewShowsPixelsUnderPointer(dialog, PickingPoints(), &window),
            "preview while picking");
-    Expect(RightPressPicksPixelUnderPointer(*run, &window), "right press while picking");
+    Expect(RightPressPicksPixelAt(*run, kPickingPoints[0], &window), "right press while picking");
 }
 
 std::string ProgramName(const testing::TestParamInfo<Program>& row) {
