@@ -30,8 +30,9 @@ const POINT kPickingPoints[] = {{330, 330}, {620, 410}, {930, 700}, {450, 720}, 
 const POINT kRestingPoint = {700, 650};
 const size_t kDialogPointCount = 6;
 
-// The displays on which the control's failure was measured to be reliable.
-const UINT kControlCaughtAt[] = {144};
+// The scaled displays on which the control's failure was measured to be
+// reliable: every check, every run, on Wine 10.
+const UINT kControlCaughtAt[] = {120, 144};
 
 enum class Outcome { Holds, Fails, Reported };
 
