@@ -120,6 +120,14 @@ run_on_display() {
     # Code page 932, or the dialog's Japanese texts show as "????".
     export LC_ALL=ja_JP.UTF-8
     mkdir -p "$home/run"
+    # A prefix made while 32-bit code could not run has no syswow64: the win32
+    # picker would never start in it.
+    if [[ -f $WINEPREFIX/system.reg && $build_name == win32 && ! -d $WINEPREFIX/drive_c/windows/syswow64 ]]; then
+        say "the Wine prefix $WINEPREFIX has no syswow64; making it again"
+        "$WINESERVER" -k 2>/dev/null || true
+        timeout 30 "$WINESERVER" -w 2>/dev/null || true
+        rm -rf "$WINEPREFIX"
+    fi
     if [[ ! -f $WINEPREFIX/system.reg ]]; then
         say "creating the Wine prefix $WINEPREFIX"
         timeout 300 "$WINE" wineboot -i >"$home/prefix.log" 2>&1 || {

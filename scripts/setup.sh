@@ -41,3 +41,7 @@ if ! locale -a 2>/dev/null | grep -qi '^ja_JP\.utf-\?8$'; then
         echo 'ja_JP.UTF-8 UTF-8' | "${sudo_cmd[@]}" tee -a /etc/locale.gen >/dev/null
     "${sudo_cmd[@]}" locale-gen >/dev/null
 fi
+
+# 32-bit code for the win32 programs: natively, or through qemu-i386 where the
+# kernel refuses it (says which, and how to undo what it changed).
+bash "$(dirname "${BASH_SOURCE[0]}")/setup-32bit.sh"

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # The Windows-side tests under load: installs what is missing, builds the
 # win32 and win64 presets, and runs every test labelled `windows` of both
-# builds RUNS times in a row (default 10) while stress-ng keeps every core
-# busy. Prints, for each test and for each of its GoogleTest cases, how many
-# runs passed; exits non-zero when any run failed. A test that the machine
-# skips (32-bit code where the kernel refuses it) counts as skipped.
+# builds on each PLATFORM (default wine8 and wine10) RUNS times in a row
+# (default 10) while stress-ng keeps every core busy. Prints, for each test
+# and for each of its GoogleTest cases, how many runs passed; exits non-zero
+# when any run failed. A test that the machine skips (32-bit code where it
+# does not run, the Wine 10 root where it cannot be had) counts as skipped.
 #
-#   scripts/stress-tests.sh [RUNS]
+#   scripts/stress-tests.sh [RUNS [PLATFORM...]]
 #
 # Not part of scripts/test.sh: ten runs take 8 to 15 minutes here. Logs of
 # every run go to build/stress/.
@@ -16,9 +17,19 @@ cd "$root"
 
 runs=${1:-10}
 if [[ ! $runs =~ ^[1-9][0-9]*$ ]]; then
-    echo "usage: scripts/stress-tests.sh [RUNS]   (RUNS a positive whole number, default 10)" >&2
+    echo "usage: scripts/stress-tests.sh [RUNS [PLATFORM...]]   (RUNS a positive whole number," \
+        "default 10; PLATFORM wine8 or wine10, default both)" >&2
     exit 2
 fi
+shift $(($# > 0 ? 1 : 0))
+platforms=("$@")
+((${#platforms[@]})) || platforms=(wine8 wine10)
+for platform in "${platforms[@]}"; do
+    [[ $platform =~ ^wine(8|10)$ ]] || {
+        echo "stress: unknown platform '$platform' (wine8 or wine10)" >&2
+        exit 2
+    }
+done
 builds=(win32 win64)
 
 bash scripts/setup.sh
@@ -40,20 +51,37 @@ finish() {
         kill -TERM "$stress_pid" 2>/dev/null || true
         wait "$stress_pid" 2>/dev/null || true
     fi
-    bash tools/wine/wine-session.sh down "$WINE_SESSION_DIR" >/dev/null 2>&1 || true
+    for platform in "${platforms[@]}"; do
+        WINE_PLATFORM=$platform bash tools/wine/wine-session.sh down "$(session_dir "$platform")" \
+            >/dev/null 2>&1 || true
+    done
 }
 
-# A session of its own, so that no other run shares the desktop or the wineserver.
+session_dir() {
+    WINE_PLATFORM=$1 bash tools/wine/wine-session.sh dir "$WINE_SESSION_DIR"
+}
+
+# Sessions of its own, so that no other run shares a desktop or a wineserver.
 export WINE_SESSION_DIR="$root/build/stress-session"
 trap finish EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
-bash tools/wine/wine-session.sh up "$WINE_SESSION_DIR"
+for platform in "${platforms[@]}"; do
+    if [[ $platform == wine10 ]]; then
+        bash tools/wine/wine10-root.sh build || true
+        # Where the root cannot be had, its tests skip and say why.
+        bash tools/wine/wine10-root.sh check >/dev/null || continue
+    fi
+    WINE_PLATFORM=$platform bash tools/wine/wine-session.sh up "$(session_dir "$platform")"
+done
 
 cores=$(nproc)
 echo
 echo "machine: $cores cores, $(grep -m1 '^model name' /proc/cpuinfo | sed 's/^[^:]*: *//')"
-echo "wine: $(/usr/lib/wine/wine64 --version)"
+echo "wine: $(/usr/lib/wine/wine64 --version) (wine8)"
+if [[ " ${platforms[*]} " == *" wine10 "* ]]; then
+    echo "wine: $(bash tools/wine/wine10-root.sh version 2>&1) (wine10)"
+fi
 echo "commit: $(git rev-parse --short HEAD 2>/dev/null || echo unknown)"
 echo "load: stress-ng --cpu $cores, $runs runs"
 # The timeout only bounds a stress-ng whose script was killed without its trap.
@@ -69,30 +97,33 @@ failed_runs=0
 for ((run = 1; run <= runs; run++)); do
     run_failed=0
     for build in "${builds[@]}"; do
-        log=$logs/run-$run-$build.log
-        rc=0
-        ctest --test-dir "build/$build" -L windows --no-tests=ignore -V --timeout 600 \
-            >"$log" 2>&1 || rc=$?
-        # "1/4 Test #1: name ....   Passed    1.32 sec", or "***Failed", "***Skipped", ...
-        sed -n 's/^ *[0-9]*\/[0-9]* *Test *#[0-9]*: *\([^ ]*\) \.*[ *]*\([A-Za-z][A-Za-z ]*[a-z]\).*/\1 \2/p' \
-            "$log" | while read -r test status; do
-            case $status in
-            Passed) echo "$build $test passed" ;;
-            Skipped | "Not Run" | Disabled) echo "$build $test skipped" ;;
-            *) echo "$build $test failed" ;;
-            esac
-        done >>"$results"
-        # ctest -V prefixes each line of test N with "N: ".
-        sed -n 's/^\([0-9]*\): \[ *\(OK\|FAILED\) *\] \([^ ,]*\).* ([0-9]* ms)$/\1 \2 \3/p' "$log" |
-            while read -r number outcome name; do
-                test=$(sed -n "s/^ *Start *$number: \([^ ]*\)$/\1/p" "$log" | head -n1)
-                echo "$build $test $name $outcome"
-            done >>"$cases"
-        if ((rc != 0)); then
-            run_failed=1
-            echo "run $run, $build: FAILED (see $log)"
-            grep -E '^[0-9]+: .*(Failure|FAILED|waited|Which is|Expected|trace)' "$log" | head -n 40 || true
-        fi
+        for platform in "${platforms[@]}"; do
+            log=$logs/run-$run-$build-$platform.log
+            rc=0
+            # Both labels must match.
+            ctest --test-dir "build/$build" -L windows -L "^$platform\$" --no-tests=ignore -V --timeout 600 \
+                >"$log" 2>&1 || rc=$?
+            # "1/4 Test #1: name ....   Passed    1.32 sec", or "***Failed", "***Skipped", ...
+            sed -n 's/^ *[0-9]*\/[0-9]* *Test *#[0-9]*: *\([^ ]*\) \.*[ *]*\([A-Za-z][A-Za-z ]*[a-z]\).*/\1 \2/p' \
+                "$log" | while read -r test status; do
+                case $status in
+                Passed) echo "$build $test passed" ;;
+                Skipped | "Not Run" | Disabled) echo "$build $test skipped" ;;
+                *) echo "$build $test failed" ;;
+                esac
+            done >>"$results"
+            # ctest -V prefixes each line of test N with "N: ".
+            sed -n 's/^\([0-9]*\): \[ *\(OK\|FAILED\) *\] \([^ ,]*\).* ([0-9]* ms)$/\1 \2 \3/p' "$log" |
+                while read -r number outcome name; do
+                    test=$(sed -n "s/^ *Start *$number: \([^ ]*\)$/\1/p" "$log" | head -n1)
+                    echo "$build $test $name $outcome"
+                done >>"$cases"
+            if ((rc != 0)); then
+                run_failed=1
+                echo "run $run, $build on $platform: FAILED (see $log)"
+                grep -E '^[0-9]+: .*(Failure|FAILED|waited|Which is|Expected|trace)' "$log" | head -n 40 || true
+            fi
+        done
     done
     failed_runs=$((failed_runs + run_failed))
     echo "run $run/$runs: $( ((run_failed)) && echo failed || echo passed), load average $(cut -d' ' -f1-3 /proc/loadavg)"

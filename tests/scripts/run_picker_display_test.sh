@@ -135,6 +135,8 @@ start_picker() {
     shift
     PICKER_HOME=$home PICKER_TIMEOUT=300 setsid bash "$repo/scripts/run-picker.sh" "$@" >"$log" 2>&1 &
     run_pid=$!
+    # A script that has already ended will never show the dialog awaited next.
+    awaiting_run=$run_pid
 }
 
 # finish_picker LOG: waits for run-picker.sh to return and checks its status.

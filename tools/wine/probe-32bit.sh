@@ -1,17 +1,21 @@
 #!/usr/bin/env bash
-# Does this machine run 32-bit Windows code under Wine? Prints one line with
-# the answer and the reason, and exits 0 for yes, 1 for no (2: bad usage).
+# Does this machine run 32-bit Windows code under Wine, and how? Prints one
+# line with the answer and the reason, and exits 0 for yes, 1 for no (2: bad
+# usage). The answer is one of:
+#   yes, natively                      the kernel runs Wine's 32-bit loader itself
+#   yes, through qemu-i386 VERSION     a binfmt_misc entry hands i386 ELF to the
+#                                      emulator (scripts/setup-32bit.sh registers
+#                                      it where the kernel refuses 32-bit code)
+#   no, REASON
 #
 #   probe-32bit.sh [WORK_DIR]
 #
-# Two steps: the kernel must execute Wine's 32-bit loader, and a tiny i686
-# console program built with the win32 toolchain must print its line under
-# Wine. With WINEPREFIX set, the program runs in that prefix (a session's,
-# whose wineserver is up); without it, in a throwaway prefix made and removed
-# here (about 15 s). WORK_DIR keeps the built probe (default: a temporary one).
-#
-# Some kernels refuse 32-bit x86 code outright ("Exec format error"), and
-# a prefix made before wine32:i386 was installed has no syswow64.
+# Two steps: the loader must start, and a tiny i686 console program built with
+# the win32 toolchain must print its line under Wine. With WINEPREFIX set, the
+# program runs in that prefix (a session's, whose wineserver is up); without
+# it, in a throwaway prefix made and removed here (about 15 s). WORK_DIR keeps
+# the built probe (default: a temporary one). PROBE_32BIT_EXE names a probe
+# program built already (for a caller whose compiler is elsewhere).
 set -uo pipefail
 
 readonly LOADER32=/usr/lib/wine/wine
@@ -35,14 +39,40 @@ answer() {
 }
 
 [[ -e $LOADER32 ]] || answer no "$LOADER32 is missing (package wine32:i386)"
+
+# The emulator that an enabled binfmt_misc entry for i386 ELF names, if any.
+i386_interpreter() {
+    local entry
+    for entry in /proc/sys/fs/binfmt_misc/*; do
+        [[ -f $entry ]] || continue
+        head -n1 "$entry" 2>/dev/null | grep -qx enabled || continue
+        grep -q '^magic 7f454c4601.*0300$' "$entry" 2>/dev/null || continue
+        sed -n 's/^interpreter //p' "$entry"
+        return 0
+    done
+    return 1
+}
+
+if interpreter=$(i386_interpreter); then
+    how="through $(basename "$interpreter") $("$interpreter" --version 2>/dev/null |
+        sed -n '1s/.*version \([^ ]*\).*/\1/p')"
+    case $(bash "$here/kernel-32bit.sh" "$LOADER32") in
+    refused) how+=", because the kernel refuses 32-bit x86 code" ;;
+    native) how+=", although the kernel runs 32-bit x86 code itself" ;;
+    esac
+else
+    how=natively
+fi
 # The loader prints its version without a prefix or a server: this only asks the kernel.
 # bash's exec, unlike timeout's execvp, does not fall back to running a refused ELF as a script.
 # shellcheck disable=SC2016 # expanded by the inner bash
 loader_out=$(timeout 30 bash -c 'exec "$0" --version' "$LOADER32" 2>&1) || {
     rc=$?
-    ((rc != 126)) || answer no "the kernel refuses 32-bit x86 code ($LOADER32: Exec format error)"
+    ((rc != 126)) || answer no "the kernel refuses 32-bit x86 code ($LOADER32: Exec format error);" \
+        "scripts/setup-32bit.sh registers qemu-i386 for it where binfmt_misc can be written"
     answer no "$LOADER32 --version failed with status $rc: $(tail -n1 <<<"$loader_out")"
 }
+[[ -n ${PROBE_32BIT_EXE:-} ]] || command -v "$MINGW_CC" >/dev/null || answer no "$MINGW_CC not found (package gcc-mingw-w64-i686)"
 
 work=${1:-}
 cleanup_dirs=()
@@ -66,10 +96,8 @@ finish() {
 }
 trap finish EXIT
 
-exe=$work/probe32.exe
-if [[ ! -x $exe || $here/probe32.c -nt $exe ]]; then
-    # A probe built beforehand (a session of the Wine 10 root, which has no compilers) needs none.
-    command -v "$MINGW_CC" >/dev/null || answer no "$MINGW_CC not found (package gcc-mingw-w64-i686)"
+exe=${PROBE_32BIT_EXE:-$work/probe32.exe}
+if [[ -z ${PROBE_32BIT_EXE:-} ]] && [[ ! -x $exe || $here/probe32.c -nt $exe ]]; then
     "$MINGW_CC" -std=c99 -O2 -Wall -Wextra -Werror -o "$exe.tmp" "$here/probe32.c" 2>"$work/probe32.log" ||
         answer no "$MINGW_CC could not build the probe (see $work/probe32.log)"
     mv -f "$exe.tmp" "$exe"
@@ -82,6 +110,6 @@ fi
 out=$(timeout 120 "$WINE" "$exe" 2>&1)
 rc=$?
 if ((rc == 0)) && grep -qxF "$EXPECTED" <<<"${out//$'\r'/}"; then
-    answer yes "an i686 program printed its line (Wine loader $loader_out)"
+    answer yes "$how: an i686 program printed its line (Wine loader $loader_out)"
 fi
 answer no "the i686 probe under $WINE gave status $rc and '$(printf '%s' "${out//$'\r'/}" | tail -n1)'"

@@ -32,6 +32,7 @@ set -euo pipefail
 
 readonly WINE=/usr/lib/wine/wine64
 readonly WINESERVER=/usr/lib/wine/wineserver64
+readonly WINE_LOADER32=/usr/lib/wine/wine
 readonly MINGW_CC=x86_64-w64-mingw32-gcc
 readonly LOCALE_NAME=ja_JP.UTF-8
 SCREEN=${WINE_SESSION_SCREEN:-1024x768}
@@ -339,11 +340,21 @@ install_fonts() {
     done
 }
 
+# A prefix made while Wine's 32-bit loader could not run has no syswow64, and
+# 32-bit programs never start in it.
+loader32_runs() {
+    # shellcheck disable=SC2016 # expanded by the inner bash
+    timeout 30 bash -c 'exec "$0" --version' "$WINE_LOADER32" >/dev/null 2>&1
+}
+
 # The prefix is made once, by a server of its own, and reused by later sessions.
 ensure_prefix() {
     local marker=$WINEPREFIX/.wine-session-prefix started
     if [[ -f $marker && $(cat "$marker") == "$PREFIX_VERSION" ]]; then
-        return 0
+        if [[ -d $WINEPREFIX/drive_c/windows/syswow64 ]] || ! loader32_runs; then
+            return 0
+        fi
+        note "the prefix has no syswow64 (made while 32-bit code could not run); rebuilding it"
     fi
     started=$(now)
     note "creating Wine prefix $WINEPREFIX"
@@ -406,7 +417,12 @@ start_desktop() {
 # probe's status and line, which `probe-32bit` gives back to every caller.
 probe_32bit() {
     local line rc=0
+    # In the root there is no compiler: the host side built the probe.
+    if ((IN_ROOT)); then
+        export PROBE_32BIT_EXE=$STATE_DIR/probe/probe32.exe
+    fi
     line=$("$SOURCE_DIR/probe-32bit.sh" "$STATE_DIR/probe" 2>&1) || rc=$?
+    unset PROBE_32BIT_EXE
     ((rc == 0)) || rc=1
     line="$PLATFORM: $line"
     printf '%s\n%s\n' "$rc" "$line" >"$PROBE_FILE.tmp"
@@ -657,21 +673,25 @@ cmd_dir() {
 # ---- The host side of the wine10 platform ----
 
 # Host folders a command needs inside the root, each at its own path: the
-# repository (this script, the builds, session folders), and the session
-# folder, the working folder and EXTRA where they lie outside it.
+# repository read-only (this script) with its build folder writable (builds,
+# session folders), and the session folder, the working folder and EXTRA where
+# they lie outside those.
 root_dirs() {
     local dir
-    echo "$REPO_DIR"
-    for dir in "$STATE_DIR" "$PWD" "$@"; do
-        [[ -n $dir && $dir != / && $dir != "$REPO_DIR" && $dir != "$REPO_DIR"/* ]] || continue
-        [[ $dir != "$ROOT_DIR" && $dir != "$ROOT_DIR"/* ]] || continue
+    echo "$REPO_DIR:ro"
+    echo "$REPO_DIR/build"
+    for dir in "$STATE_DIR" "$@"; do
+        [[ -n $dir && $dir != / && $dir != "$REPO_DIR/build" && $dir != "$REPO_DIR/build"/* ]] || continue
         echo "$dir"
     done
+    [[ $PWD == / || $PWD == "$REPO_DIR" || $PWD == "$REPO_DIR"/* ]] || echo "$PWD"
 }
 
 # This script, in the root: the daemons it starts and the programs it runs see Wine 10.
 enter_root() {
-    chroot "$ROOT_DIR" /usr/bin/env -C "$PWD" -u TMPDIR WINE_SESSION_IN_ROOT=1 \
+    # The same kernel, asked here: no user namespace can be made in a chroot.
+    [[ -n ${KERNEL_32BIT:-} ]] || KERNEL_32BIT=$(bash "$SOURCE_DIR/kernel-32bit.sh")
+    chroot "$ROOT_DIR" /usr/bin/env -C "$PWD" -u TMPDIR WINE_SESSION_IN_ROOT=1 KERNEL_32BIT="$KERNEL_32BIT" \
         /bin/bash "$SOURCE_DIR/wine-session.sh" "$@"
 }
 
@@ -741,6 +761,7 @@ host_main() {
         esac
     fi
     ROOT_DIR=$("$ROOT_TOOL" path)
+    mkdir -p "$REPO_DIR/build"
     if [[ $cmd == run && ${2:-} == /* ]]; then
         exe_dir=("$(dirname "$2")")
     fi

@@ -4,20 +4,22 @@
 #
 #   wine10-root.sh build             make the root, or reuse it while its package list is unchanged
 #   wine10-root.sh check             exit 0 if the root can be used; else print why and exit 1
-#   wine10-root.sh hold KEY PID|- [DIR...]   mount what the user KEY needs (the system
-#                                    folders and DIRs at their own paths); PID: the hold ends
-#                                    with that process, -: at `release KEY`
+#   wine10-root.sh hold KEY PID|- [DIR[:ro]...]   mount what the user KEY needs (the
+#                                    system folders and DIRs at their own paths, :ro read-only);
+#                                    PID: the hold ends with that process, -: at `release KEY`
 #   wine10-root.sh release KEY       end KEY's hold; unmount what no hold needs any more
 #   wine10-root.sh version           the root's Wine package version
 #   wine10-root.sh path              the root's folder
 #   wine10-root.sh status            the root, its package stamp, holds and mounts
 #   wine10-root.sh unmount           end every hold and unmount everything under the root
-#   wine10-root.sh remove            unmount, then delete the root
+#                                    (after a crash: sessions still in the root lose it)
+#   wine10-root.sh remove            delete the root; refused while anyone holds it
 #
 # The root is $WINE10_ROOT, or <repo>/build/wine10-root. What this changes on
 # the machine: that folder (about 2 GB), its build log beside it
 # (<root>.log), and while a session uses the root, bind mounts under it (/proc,
-# /sys, /dev, /dev/pts, /dev/shm, /tmp/.X11-unix and the repository). `unmount`
+# /proc/sys/fs/binfmt_misc, /sys, /dev, /dev/pts, /dev/shm, /tmp/.X11-unix and the
+# repository). `unmount`
 # removes the mounts and `remove` the folder; `remove` refuses while anything
 # is still mounted under the root.
 set -euo pipefail
@@ -34,7 +36,12 @@ readonly PACKAGES=(
     libxi6 libxrandr2 libxcursor1 libxfixes3 libxinerama1 libxcomposite1 libxrender1 libxxf86vm1
 )
 # Folders every user of the root gets, in mount order, each mounted at its own path.
-readonly SYSTEM_MOUNTS=(/proc /sys /dev /dev/pts /dev/shm /tmp/.X11-unix)
+# binfmt_misc: the probe reads there whether 32-bit code runs through qemu-i386.
+# :ro marks a read-only bind: a careless `rm -rf build` while the root is in
+# use then cannot reach the host's /dev or /sys through it. /dev/shm is a tmpfs
+# of the root's own.
+readonly SYSTEM_MOUNTS=(/proc /proc/sys/fs/binfmt_misc:ro /sys:ro /dev:ro /dev/pts:ro /dev/shm
+    /tmp/.X11-unix:ro)
 
 note() {
     echo "wine10-root: $*" >&2
@@ -82,6 +89,11 @@ mounts_under_root() {
     ' /proc/self/mountinfo
 }
 
+# The per-mount options (rw or ro first) of the mount at a point under the root.
+mount_options() {
+    awk -v point="$1" '$5 == point { options = $6 } END { print options }' /proc/self/mountinfo
+}
+
 is_mounted() {
     mounts_under_root | grep -qxF "$1"
 }
@@ -107,28 +119,76 @@ held_dirs() {
     done | sort -u
 }
 
-# mount_one SOURCE: SOURCE mounted at the same path inside the root.
+# mount_one SOURCE[:ro]: SOURCE mounted at the same path inside the root.
 mount_one() {
-    local source=$1 target=$ROOT$1
-    is_mounted "$target" && return 0
-    [[ -d $source ]] || {
+    local source=${1%:ro} target ro=0
+    target=$ROOT$source
+    [[ $1 != *:ro ]] || ro=1
+    if is_mounted "$target"; then
+        # Made writable by an older version of this script: read-only from now on.
+        if ((ro)) && [[ $(mount_options "$target") == rw* ]]; then
+            mount -o remount,bind,ro "$target" || return 1
+        fi
+        return 0
+    fi
+    # Mounted on the host or not at all: an unmounted binfmt_misc is just a folder of /proc.
+    if [[ $source == /proc/sys/fs/binfmt_misc ]] && ! mountpoint -q "$source"; then
+        return 0
+    fi
+    if [[ -f $source ]]; then
+        mkdir -p "$(dirname "$target")"
+        [[ -e $target ]] || : >"$target"
+    elif [[ -d $source ]]; then
+        mkdir -p "$target"
+    else
         note "no $source on this machine; not mounted"
         return 0
-    }
-    mkdir -p "$target"
-    if [[ $source == /proc ]]; then
-        mount -t proc proc "$target"
-    else
-        mount --bind "$source" "$target"
     fi
+    case $source in
+    /proc) mount -t proc proc "$target" ;;
+    /dev/shm) mount -t tmpfs -o mode=1777,nosuid,nodev tmpfs "$target" ;;
+    *)
+        mount --bind "$source" "$target" || return 1
+        if ((ro)) && ! mount -o remount,bind,ro "$target"; then
+            umount "$target"
+            return 1
+        fi
+        ;;
+    esac
+}
+
+# Held folders, parents first; one inside another is left out, unless it is
+# writable inside a read-only one.
+nested_out() {
+    awk '{ path = $0; ro = sub(/:ro$/, "", path); print length(path) "\t" ro "\t" path }' |
+        sort -n -k1,1 -k2,2 | awk -F '\t' '{
+            path = $3; ro = $2
+            for (i = 1; i <= n; i++)
+                if ((path == kept[i] || index(path, kept[i] "/") == 1) && (!kept_ro[i] || ro)) next
+            kept[++n] = path; kept_ro[n] = ro
+            print path (ro ? ":ro" : "")
+        }'
+}
+
+# The emulators that enabled binfmt_misc entries for i386 ELF name: the kernel
+# runs them from the host (flag F), and the probe in the root asks their version.
+i386_interpreters() {
+    local entry
+    for entry in /proc/sys/fs/binfmt_misc/*; do
+        if [[ -f $entry ]] && grep -qx enabled "$entry" 2>/dev/null &&
+            grep -q '^magic 7f454c4601.*0300$' "$entry" 2>/dev/null; then
+            sed -n 's/^interpreter //p' "$entry"
+        fi
+    done
 }
 
 # Makes the mounts match the holds: what a hold needs is mounted, the rest unmounted.
 reconcile() {
-    local dirs=() wanted=() point keep dir failed=0
-    mapfile -t dirs < <(held_dirs | awk '{ for (i = 1; i <= n; i++) if (index($0, kept[i] "/") == 1) next; kept[++n] = $0; print }')
+    local dirs=() interpreters=() wanted=() point keep dir failed=0
+    mapfile -t dirs < <(held_dirs | nested_out)
     if ((${#dirs[@]})); then
-        wanted=("${SYSTEM_MOUNTS[@]}" "${dirs[@]}")
+        mapfile -t interpreters < <(i386_interpreters | sed 's/$/:ro/')
+        wanted=("${SYSTEM_MOUNTS[@]}" "${interpreters[@]}" "${dirs[@]}")
     fi
     for dir in "${wanted[@]}"; do
         mount_one "$dir" || {
@@ -141,7 +201,7 @@ reconcile() {
         [[ $point != "$ROOT" ]] || continue
         keep=0
         for dir in "${wanted[@]}"; do
-            [[ $point == "$ROOT$dir" ]] && keep=1
+            [[ $point == "$ROOT${dir%:ro}" ]] && keep=1
         done
         ((keep)) && continue
         umount "$point" || {
@@ -165,7 +225,7 @@ write_hold() {
 }
 
 check_dir() {
-    local dir=$1
+    local dir=${1%:ro}
     [[ $dir == /* && -d $dir ]] || die "not an existing absolute folder: '$dir'"
     [[ $dir != / ]] || die "refusing to mount / into the root"
     [[ $dir != "$ROOT" && $dir != "$ROOT"/* ]] || die "refusing to mount $dir, which is inside the root"
@@ -181,6 +241,7 @@ cmd_hold() {
     done
     is_ready || die "the root $ROOT is not built"
     lock_state
+    is_ready || die "the root $ROOT was removed or is being rebuilt"
     write_hold "$key" "$pid" "$@"
     reconcile
 }
@@ -214,12 +275,20 @@ remove_root() {
     rm -rf --one-file-system "$ROOT"
 }
 
+# Refuses while anyone holds the root (a session may be running in it).
+refuse_if_held() {
+    local holders
+    holders=$(for file in "$STATE/holds"/*; do if [[ -f $file ]]; then sed -n 1p "$file"; fi; done)
+    [[ -z $holders ]] || die "$ROOT is in use ($(echo "$holders" | tr '\n' ';')); $1"
+}
+
 cmd_remove() {
+    # The lock stays held until the folder is gone, so that no hold mounts anything meanwhile.
     if [[ -d $STATE ]]; then
         lock_state
-        rm -f "$STATE/holds"/*
+        held_dirs >/dev/null
+        refuse_if_held "end those sessions, or run: $0 unmount"
         reconcile || die "cannot unmount everything under $ROOT; not deleting it"
-        exec 8>&-
     fi
     remove_root
     rm -f "$LOG"
@@ -246,11 +315,12 @@ cmd_build() {
     if [[ -d $STATE ]]; then
         note "package list changed or last build unfinished: rebuilding $ROOT"
         lock_state
-        rm -f "$STATE/holds"/*
+        held_dirs >/dev/null
+        refuse_if_held "not rebuilding it while it is used"
         reconcile || die "cannot unmount everything under $ROOT; not rebuilding it"
-        exec 8>&-
     fi
     remove_root
+    exec 8>&-
     command -v debootstrap >/dev/null || {
         note "installing debootstrap"
         DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
