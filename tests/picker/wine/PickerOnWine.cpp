@@ -1,6 +1,5 @@
 #include "PickerOnWine.h"
 
-#include <cstdio>
 #include <ostream>
 
 #include "ClipboardText.h"
@@ -8,13 +7,6 @@
 #include "PickerView.h"
 #include "UserInput.h"
 #include "WaitChecks.h"
-
-std::string HexCode(COLORREF colour) {
-    char code[8];
-    std::snprintf(code, sizeof code, "%02X%02X%02X", GetRValue(colour), GetGValue(colour),
-                  GetBValue(colour));
-    return code;
-}
 
 namespace {
 

@@ -12,6 +12,7 @@
 
 #include "ColourWindow.h"
 #include "PickerRun.h"
+#include "PickerView.h"
 
 // Bounds of the waits: generous, since a loaded machine slows Wine down.
 enum : DWORD {
@@ -33,9 +34,6 @@ const RECT kRightArea = {600, 300, 700, 400};
 // The colour of the example, and its code.
 const COLORREF kKnownColour = 0x00FFC80A;
 const char kKnownCode[] = "0AC8FF";
-
-// Six upper-case hexadecimal digits: red, green, blue.
-std::string HexCode(COLORREF colour);
 
 // The fixture's checks return a result for the caller to assert, so that a
 // failure shows the test's own line; those that wait say on timeout what they

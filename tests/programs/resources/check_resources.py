@@ -4,6 +4,10 @@ the program must carry.
 
     check_resources.py picker PICKER_EXE WINDRES [--icon-file ICO]
     check_resources.py closer CLOSER_EXE WINDRES --picker PICKER_EXE
+    check_resources.py control CONTROL_EXE WINDRES --picker PICKER_EXE
+
+The control is the DPI test's build of the picker without the DPI
+declaration: its code and every other resource must be the picker's own.
 
 windres prints the resources twice over: as resource script text (-O rc),
 which is the only form that keeps each resource's language, and as a binary
@@ -70,6 +74,17 @@ MANIFEST = """\
     <windowsSettings>
       <dpiAware xmlns="http://schemas.microsoft.com/SMI/2005/WindowsSettings">true/pm</dpiAware>
       <dpiAwareness xmlns="http://schemas.microsoft.com/SMI/2016/WindowsSettings">PerMonitorV2, PerMonitor</dpiAwareness>
+    </windowsSettings>
+  </application>
+</assembly>
+"""
+
+# The control's manifest: the picker's, without the DPI declaration.
+CONTROL_MANIFEST = """\
+<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<assembly xmlns="urn:schemas-microsoft-com:asm.v1" manifestVersion="1.0">
+  <application xmlns="urn:schemas-microsoft-com:asm.v3">
+    <windowsSettings>
     </windowsSettings>
   </application>
 </assembly>
@@ -485,20 +500,55 @@ def check_closer(checks, args, work):
                   image is not None and image == picker_image)
 
 
+def text_section(exe):
+    """The raw bytes of the PE file's .text section (None when it has none)."""
+    with open(exe, "rb") as f:
+        data = f.read()
+    pe = struct.unpack_from("<I", data, 0x3C)[0]
+    sections, optional_size = struct.unpack_from("<H12xH", data, pe + 6)
+    table = pe + 24 + optional_size
+    for i in range(sections):
+        name, _, _, raw_size, raw_offset = struct.unpack_from("<8sIIII", data, table + 40 * i)
+        if name.rstrip(b"\0") == b".text":
+            return data[raw_offset:raw_offset + raw_size]
+    return None
+
+
+def check_control(checks, args, work):
+    res_entries, rc_resources = load(args.windres, args.exe, work)
+    picker_res, picker_rc = load(args.windres, args.picker, work)
+    checks.expect("control: resources (type, name, language) are the picker's",
+                  [(type_name(t), n, lang) for t, n, lang, _ in picker_rc],
+                  [(type_name(t), n, lang) for t, n, lang, _ in rc_resources])
+    for rtype, name, data in picker_res:
+        if rtype == RT_MANIFEST:
+            continue
+        checks.expect("control: %s %s bytes equal the picker's" % (type_name(rtype), name), True,
+                      find(res_entries, rtype, name) == data)
+    manifest = find(res_entries, RT_MANIFEST, 1)
+    checks.expect("control: manifest text", CONTROL_MANIFEST,
+                  manifest.decode("utf-8", "replace") if manifest is not None else None)
+    checks.expect("control: code (.text) bytes equal the picker's", True,
+                  text_section(args.exe) is not None
+                  and text_section(args.exe) == text_section(args.picker))
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("program", choices=("picker", "closer"))
+    parser.add_argument("program", choices=("picker", "closer", "control"))
     parser.add_argument("exe")
     parser.add_argument("windres")
     parser.add_argument("--icon-file", help="the .ico the picker's icon must come from")
-    parser.add_argument("--picker", help="the picker, whose icon the closer must share")
+    parser.add_argument("--picker", help="the picker, whose icon the closer must share, or "
+                        "whose code and resources the control must share")
     args = parser.parse_args()
-    if args.program == "closer" and not args.picker:
-        parser.error("closer needs --picker")
+    if args.program in ("closer", "control") and not args.picker:
+        parser.error("%s needs --picker" % args.program)
 
     checks = Checks()
     with tempfile.TemporaryDirectory() as work:
-        (check_picker if args.program == "picker" else check_closer)(checks, args, work)
+        checkers = {"picker": check_picker, "closer": check_closer, "control": check_control}
+        checkers[args.program](checks, args, work)
     print("%d check(s) failed" % checks.failures if checks.failures else "all checks passed")
     return 1 if checks.failures else 0
 

@@ -35,10 +35,10 @@ HWND FindPickerDialog(DWORD processId) {
     return search.found;
 }
 
-PickerRun::PickerRun() : directory("picker-run") {}
+PickerRun::PickerRun(const char* file) : programName(file), directory("picker-run") {}
 
 bool PickerRun::Start(std::string* error) {
-    const std::string picker = ProgramBesideThis("picker.exe");
+    const std::string picker = ProgramBesideThis(programName);
     if (!FileExists(picker)) {
         *error = "no picker at " + picker;
         return false;

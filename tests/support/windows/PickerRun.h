@@ -1,4 +1,5 @@
-// One run of the real picker.exe in a directory of its own.
+// One run of the real picker.exe, or of another build of it beside this
+// program, in a directory of its own.
 #ifndef PICKER_WINE_PICKER_RUN_H
 #define PICKER_WINE_PICKER_RUN_H
 
@@ -12,11 +13,12 @@
 
 class PickerRun {
   public:
-    PickerRun();
+    // `file`: the file name of the build to run, beside this program.
+    explicit PickerRun(const char* file = "picker.exe");
     PickerRun(const PickerRun&) = delete;
     PickerRun& operator=(const PickerRun&) = delete;
 
-    // Starts picker.exe from this program's own directory in a fresh empty
+    // Starts the program from this program's own directory in a fresh empty
     // directory; on failure `error` says why.
     bool Start(std::string* error);
 
@@ -35,7 +37,8 @@ class PickerRun {
     const std::string& Directory() const { return directory.Path(); }
 
   private:
-    // Declared first so that the picker is gone before its directory.
+    const char* programName;
+    // Declared before the program, so that the picker is gone before its directory.
     ScratchFolder directory;
     RunningProgram program;
 };

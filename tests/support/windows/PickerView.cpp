@@ -1,11 +1,20 @@
 #include "PickerView.h"
 
+#include <cstdio>
+
 #include "PickerTexts.h"
 
 std::string LabelText(HWND dialog) {
     char text[64] = "";
     GetDlgItemTextA(dialog, IDC_HEXCODE, text, sizeof text);
     return text;
+}
+
+std::string HexCode(COLORREF colour) {
+    char code[8];
+    std::snprintf(code, sizeof code, "%02X%02X%02X", GetRValue(colour), GetGValue(colour),
+                  GetBValue(colour));
+    return code;
 }
 
 POINT SwatchBarPoint(HWND dialog) {

@@ -9,6 +9,10 @@
 
 std::string LabelText(HWND dialog);
 
+// The code the label shows for a colour: six upper-case hexadecimal digits,
+// red, green, blue.
+std::string HexCode(COLORREF colour);
+
 // The swatch paints its colour as a bar behind its spaces, from its left
 // edge; this is a point of that bar.
 POINT SwatchBarPoint(HWND dialog);
