@@ -1,14 +1,17 @@
-// The picker's benchmark: pointer-move cost, start-up, a soak and the sizes of
-// the executables, printed as one table. Run it through scripts/bench.sh.
+// The picker's benchmark: pointer-move cost and start-up against the
+// mandated-work dialog, a soak and the sizes of the executables, printed as
+// one table. Run it through scripts/bench.sh.
 //
-//   bench.exe [--picker EXE] [--bare EXE] [--size LABEL LIMIT_BYTES EXE]...
+//   bench.exe [--picker EXE] [--mandated EXE] [--bare EXE]
+//             [--size LABEL LIMIT_BYTES EXE]...
 //
-// picker.exe and bare_dialog.exe are taken from this program's directory
-// unless named; each --size adds a size row (LIMIT_BYTES 0: no goal).
+// picker.exe, mandated_dialog.exe and bare_dialog.exe are taken from this
+// program's directory unless named; each --size adds a size row
+// (LIMIT_BYTES 0: no goal).
 #include "Clock.h"
 #include "Counters.h"
 #include "ExeSizes.h"
-#include "PointerMoves.h"
+#include "MoveComparison.h"
 #include "ProgramFiles.h"
 #include "ProgramRun.h"
 #include "Soak.h"
@@ -29,35 +32,38 @@ namespace {
 const int kMoves = 20000;
 const int kStarts = 20;
 const int kSoakMoves = 100000;
-const double kStartupGoal = 1.1;
+// The picker against the dialog that does only the mandated work.
+const double kFloorGoal = 1.05;
 // Growth a leak of even one byte a move would exceed over the soak.
 const SIZE_T kMemoryNoise = 64 * 1024;
 const DWORD kStartLimit = 20000;
 const DWORD kExitLimit = 10000;
-const DWORD kMovesLimit = 300000;
 const DWORD kSoakLimit = 900000;
 const char kNotImplemented[] = "n/a (not implemented by this platform)";
 
 struct Options {
-    std::string picker;
-    std::string bare;
+    DialogPrograms programs;
     std::vector<ExeSize> sizes;
 };
 
 bool ParseOptions(int argc, char** argv, Options* options) {
-    options->picker = ProgramBesideThis("picker.exe");
-    options->bare = ProgramBesideThis("bare_dialog.exe");
+    DialogPrograms& programs = options->programs;
+    programs.picker = ProgramBesideThis("picker.exe");
+    programs.mandated = ProgramBesideThis("mandated_dialog.exe");
+    programs.bare = ProgramBesideThis("bare_dialog.exe");
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--picker") == 0 && i + 1 < argc) {
-            options->picker = argv[++i];
+            programs.picker = argv[++i];
+        } else if (std::strcmp(argv[i], "--mandated") == 0 && i + 1 < argc) {
+            programs.mandated = argv[++i];
         } else if (std::strcmp(argv[i], "--bare") == 0 && i + 1 < argc) {
-            options->bare = argv[++i];
+            programs.bare = argv[++i];
         } else if (std::strcmp(argv[i], "--size") == 0 && i + 3 < argc) {
             ExeSize size = {argv[i + 1], argv[i + 3], std::strtoul(argv[i + 2], 0, 10), false, 0};
             options->sizes.push_back(size);
             i += 3;
         } else {
-            std::fprintf(stderr, "usage: bench.exe [--picker EXE] [--bare EXE] "
+            std::fprintf(stderr, "usage: bench.exe [--picker EXE] [--mandated EXE] [--bare EXE] "
                                  "[--size LABEL LIMIT_BYTES EXE]...\n");
             return false;
         }
@@ -93,42 +99,56 @@ void Report(const std::string& error) {
     std::fprintf(stderr, "bench: %s\n", error.c_str());
 }
 
-// A picker of its own for a phase that sends it moves, closed afterwards.
-bool StartPicker(const std::string& picker, const std::string& directory, ProgramRun* run) {
+// A picker of its own for the soak, closed afterwards.
+bool Soak(const std::string& picker, SoakResult* soak) {
+    const ScratchFolder folder("picker-bench-soak");
+    if (folder.Path().empty()) {
+        Report("cannot make a working directory");
+        return false;
+    }
+    ProgramRun run;
     std::string error;
-    if (!run->Start(picker, directory, &error) || !run->WaitForHandleFile(kStartLimit, &error)) {
+    if (!run.Open(picker, folder.Path(), kStartLimit, &error)) {
+        Report(error);
+        return false;
+    }
+    {
+        Watchdog watchdog("the soak", kSoakLimit, run.Process());
+        *soak = RunSoak(run.Process(), run.Dialog(), kSoakMoves);
+    }
+    if (!run.Close(kExitLimit, &error)) {
         Report(error);
         return false;
     }
     return true;
 }
 
-bool ClosePicker(ProgramRun* run) {
-    std::string error;
-    if (!run->Close(kExitLimit, &error)) {
-        Report(error);
-        return false;
-    }
-    return true;
+std::string FloorVerdict(double ratio) {
+    return Verdict(ratio <= kFloorGoal, Text("<= %.2fx", kFloorGoal).c_str());
 }
 
 void AddMoveRows(Table* table, const MoveCosts& costs) {
-    const double floor = costs.sample + costs.ignored;
-    table->Add(
-        {Text("pointer move: WM_MOUSEMOVE sent to the picker and handled, mean of %d", costs.count),
-         Text("%.2f us", costs.move * 1e6), Text("floor %.2f us", floor * 1e6),
-         Text("%.2fx the floor", costs.move / floor), "(none set)"});
-    table->Add({"  floor, part 1: CreateDCA(\"DISPLAY\") + GetPixel + DeleteDC, here", "",
-                Text("%.2f us", costs.sample * 1e6), "", ""});
-    table->Add({"  floor, part 2: WM_USER+100 sent to the picker, which ignores it", "",
+    const double ratio = costs.picker / costs.mandated;
+    table->Add({Text("pointer move: WM_MOUSEMOVE sent and handled, mean of %d each", costs.count),
+                Text("%.2f us", costs.picker * 1e6),
+                Text("mandated-work dialog %.2f us", costs.mandated * 1e6), Text("%.3fx", ratio),
+                FloorVerdict(ratio)});
+    table->Add({"  for information: CreateDCA(\"DISPLAY\") + GetPixel + DeleteDC, here", "",
+                Text("bare pixel read %.2f us", costs.pixelRead * 1e6), "", ""});
+    table->Add({"  for information: WM_USER+100 sent to the picker, which ignores it", "",
                 Text("%.2f us", costs.ignored * 1e6), "", ""});
 }
 
-void AddStartupRow(Table* table, const StartupTimes& times) {
-    const double ratio = times.picker / times.bare;
-    table->Add({Text("start-up: CreateProcessA to hwnd.dat written, median of %d", times.starts),
-                Text("%.1f ms", times.picker * 1e3), Text("bare dialog %.1f ms", times.bare * 1e3),
-                Text("%.3fx", ratio), Verdict(ratio <= kStartupGoal, "<= 1.1x")});
+void AddStartupRows(Table* table, const StartupTimes& times) {
+    const double ratio = times.picker / times.mandated;
+    table->Add(
+        {Text("start-up: CreateProcessA to hwnd.dat written, median of %d each", times.starts),
+         Text("%.1f ms", times.picker * 1e3),
+         Text("mandated-work dialog %.1f ms", times.mandated * 1e3), Text("%.3fx", ratio),
+         FloorVerdict(ratio)});
+    table->Add({"  for information: a dialog with no controls, icon or move", "",
+                Text("bare dialog %.1f ms", times.bare * 1e3),
+                Text("%.3fx", times.picker / times.bare), ""});
 }
 
 void AddObjectRow(Table* table, const char* what, bool implemented, DWORD before, DWORD after) {
@@ -200,7 +220,9 @@ std::string CounterNames(const CounterSupport& support, bool wanted) {
 
 int Run(Options& options) {
     std::printf("platform: %s\n", Platform().c_str());
-    std::printf("picker: %s\nbaseline: %s\n", options.picker.c_str(), options.bare.c_str());
+    const DialogPrograms& programs = options.programs;
+    std::printf("picker: %s\nmandated-work dialog: %s\nbare dialog: %s\n", programs.picker.c_str(),
+                programs.mandated.c_str(), programs.bare.c_str());
     const CounterSupport support = ProbeCounterSupport();
     std::printf("counters kept by this platform (tried on this process with 8 MiB touched, "
                 "32 brushes, 32 menus): %s; not kept: %s\n",
@@ -208,50 +230,21 @@ int Run(Options& options) {
     std::fflush(stdout);
 
     StartupTimes startups = {};
+    MoveCosts costs = {};
+    SoakResult soak;
     std::string error;
-    if (!MeasureStartups(options.picker, options.bare, kStarts, &startups, &error)) {
+    if (!MeasureStartups(programs, kStarts, &startups, &error) ||
+        !MeasureMoveCosts(programs, kMoves, &costs, &error)) {
         Report(error);
         return 1;
     }
-
-    const ScratchFolder folder("picker-bench-moves");
-    const std::string& directory = folder.Path();
-    if (directory.empty()) {
-        Report("cannot make a working directory");
+    if (!Soak(programs.picker, &soak)) {
         return 1;
-    }
-    MoveCosts costs = {};
-    SoakResult soak;
-    {
-        ProgramRun run;
-        if (!StartPicker(options.picker, directory, &run)) {
-            return 1;
-        }
-        {
-            Watchdog watchdog("the pointer-move timing", kMovesLimit, run.Process());
-            costs = MeasureMoveCosts(run.Dialog(), kMoves);
-        }
-        if (!ClosePicker(&run)) {
-            return 1;
-        }
-    }
-    {
-        ProgramRun run;
-        if (!StartPicker(options.picker, directory, &run)) {
-            return 1;
-        }
-        {
-            Watchdog watchdog("the soak", kSoakLimit, run.Process());
-            soak = RunSoak(run.Process(), run.Dialog(), kSoakMoves);
-        }
-        if (!ClosePicker(&run)) {
-            return 1;
-        }
     }
 
     Table table({"measure", "picker", "against", "ratio or change", "goal"});
     AddMoveRows(&table, costs);
-    AddStartupRow(&table, startups);
+    AddStartupRows(&table, startups);
     AddSoakRows(&table, soak, support);
     AddSizeRows(&table, options.sizes);
     std::printf("\n");
