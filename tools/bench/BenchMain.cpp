@@ -95,6 +95,12 @@ std::string Verdict(bool met, const char* goal) {
     return Text("%s: %s", goal, met ? "met" : "missed");
 }
 
+void PhaseDone(const char* what, Stopwatch* phase) {
+    std::printf("%s measured in %.0f s\n", what, phase->Seconds());
+    std::fflush(stdout);
+    phase->Restart();
+}
+
 void Report(const std::string& error) {
     std::fprintf(stderr, "bench: %s\n", error.c_str());
 }
@@ -229,18 +235,26 @@ int Run(Options& options) {
                 CounterNames(support, true).c_str(), CounterNames(support, false).c_str());
     std::fflush(stdout);
 
+    // Each phase says when it is done: an emulated run takes a while.
     StartupTimes startups = {};
-    MoveCosts costs = {};
-    SoakResult soak;
     std::string error;
-    if (!MeasureStartups(programs, kStarts, &startups, &error) ||
-        !MeasureMoveCosts(programs, kMoves, &costs, &error)) {
+    Stopwatch phase;
+    if (!MeasureStartups(programs, kStarts, &startups, &error)) {
         Report(error);
         return 1;
     }
+    PhaseDone("start-ups", &phase);
+    MoveCosts costs = {};
+    if (!MeasureMoveCosts(programs, kMoves, &costs, &error)) {
+        Report(error);
+        return 1;
+    }
+    PhaseDone("pointer moves", &phase);
+    SoakResult soak;
     if (!Soak(programs.picker, &soak)) {
         return 1;
     }
+    PhaseDone("soak", &phase);
 
     Table table({"measure", "picker", "against", "ratio or change", "goal"});
     AddMoveRows(&table, costs);
