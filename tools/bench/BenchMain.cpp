@@ -30,7 +30,7 @@
 namespace {
 
 const int kMoves = 20000;
-const int kStarts = 20;
+const int kStarts = 30;
 const int kSoakMoves = 100000;
 // The picker against the dialog that does only the mandated work.
 const double kFloorGoal = 1.05;
@@ -129,16 +129,21 @@ bool Soak(const std::string& picker, SoakResult* soak) {
     return true;
 }
 
-std::string FloorVerdict(double ratio) {
-    return Verdict(ratio <= kFloorGoal, Text("<= %.2fx", kFloorGoal).c_str());
+std::string RatioText(const RatioSummary& ratio) {
+    return Text("%.3fx (95%%: %.3f-%.3f)", ratio.median, ratio.low, ratio.high);
+}
+
+std::string FloorVerdict(const RatioSummary& ratio) {
+    return Verdict(ratio.median <= kFloorGoal, Text("<= %.2fx", kFloorGoal).c_str());
 }
 
 void AddMoveRows(Table* table, const MoveCosts& costs) {
-    const double ratio = costs.picker / costs.mandated;
-    table->Add({Text("pointer move: WM_MOUSEMOVE sent and handled, mean of %d each", costs.count),
+    table->Add({Text("pointer move: WM_MOUSEMOVE sent and handled, mean of %d each; "
+                     "ratio: median of %d pairs of blocks",
+                     costs.count, costs.pickerToMandated.pairs),
                 Text("%.2f us", costs.picker * 1e6),
-                Text("mandated-work dialog %.2f us", costs.mandated * 1e6), Text("%.3fx", ratio),
-                FloorVerdict(ratio)});
+                Text("mandated-work dialog %.2f us", costs.mandated * 1e6),
+                RatioText(costs.pickerToMandated), FloorVerdict(costs.pickerToMandated)});
     table->Add({"  for information: CreateDCA(\"DISPLAY\") + GetPixel + DeleteDC, here", "",
                 Text("bare pixel read %.2f us", costs.pixelRead * 1e6), "", ""});
     table->Add({"  for information: WM_USER+100 sent to the picker, which ignores it", "",
@@ -146,15 +151,15 @@ void AddMoveRows(Table* table, const MoveCosts& costs) {
 }
 
 void AddStartupRows(Table* table, const StartupTimes& times) {
-    const double ratio = times.picker / times.mandated;
-    table->Add(
-        {Text("start-up: CreateProcessA to hwnd.dat written, median of %d each", times.starts),
-         Text("%.1f ms", times.picker * 1e3),
-         Text("mandated-work dialog %.1f ms", times.mandated * 1e3), Text("%.3fx", ratio),
-         FloorVerdict(ratio)});
+    table->Add({Text("start-up: CreateProcessA to hwnd.dat written, median of %d each; "
+                     "ratio: median of the rounds'",
+                     times.starts),
+                Text("%.1f ms", times.picker * 1e3),
+                Text("mandated-work dialog %.1f ms", times.mandated * 1e3),
+                RatioText(times.pickerToMandated), FloorVerdict(times.pickerToMandated)});
     table->Add({"  for information: a dialog with no controls, icon or move", "",
                 Text("bare dialog %.1f ms", times.bare * 1e3),
-                Text("%.3fx", times.picker / times.bare), ""});
+                Text("%.3fx (of medians)", times.picker / times.bare), ""});
 }
 
 void AddObjectRow(Table* table, const char* what, bool implemented, DWORD before, DWORD after) {

@@ -5,73 +5,113 @@
 #include "ProgramRun.h"
 #include "Watchdog.h"
 
+#include <vector>
+
 namespace {
 
-const int kRounds = 10;
+const int kBlockMoves = 200;
 // Untimed, so that first-use costs (the label's font, caches) fall outside.
 const int kWarmUpMoves = 50;
 const DWORD kOpenLimit = 20000;
 const DWORD kExitLimit = 10000;
-const DWORD kTurnLimit = 300000;
+const DWORD kMovesLimit = 900000;
 
-// Where one turn's seconds go; the pixel reads and ignored messages only in
-// the picker's turns.
-struct TurnSums {
-    double* moves;
-    double* pixelReads;
-    double* ignored;
-};
-
-bool TimeTurn(const std::string& program, const std::string& directory, int first, int count,
-              const TurnSums& sums, std::string* error) {
-    ProgramRun run;
-    if (!run.Open(program, directory, kOpenLimit, error)) {
-        return false;
-    }
-    {
-        Watchdog watchdog("a turn of pointer moves", kTurnLimit, run.Process());
-        SendMoves(run.Dialog(), first, kWarmUpMoves);
-        *sums.moves += SendMoves(run.Dialog(), first, count);
-        if (sums.pixelReads) {
-            *sums.pixelReads += TimePixelReads(run.Dialog(), first, count);
-            *sums.ignored += TimeIgnoredMessages(run.Dialog(), count);
+bool IsAbove(HWND upper, HWND lower) {
+    for (HWND window = GetWindow(upper, GW_HWNDNEXT); window;
+         window = GetWindow(window, GW_HWNDNEXT)) {
+        if (window == lower) {
+            return true;
         }
     }
-    return run.Close(kExitLimit, error);
+    return false;
+}
+
+// Both dialogs stand at (0, 0). The one sent moves goes in front, as a
+// dialog under the pointer is: a covered dialog paints nothing, and its
+// moves would cost less. Its repaint is over before the timing starts.
+bool BringToFront(HWND dialog, HWND other, std::string* error) {
+    SetWindowPos(dialog, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    RedrawWindow(dialog, 0, 0, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    SendMessageA(dialog, WM_NULL, 0, 0);
+    if (!IsAbove(dialog, other)) {
+        *error = "cannot bring a dialog in front of the other for its moves";
+        return false;
+    }
+    return true;
+}
+
+struct Sums {
+    double picker;
+    double mandated;
+    double pixelReads;
+    double ignored;
+};
+
+// One block of moves to the dialog, in front; the seconds they took.
+bool TimeBlock(HWND dialog, HWND other, int first, double* seconds, std::string* error) {
+    if (!BringToFront(dialog, other, error)) {
+        return false;
+    }
+    *seconds = SendMoves(dialog, first, kBlockMoves);
+    return true;
 }
 
 } // namespace
 
 bool MeasureMoveCosts(const DialogPrograms& programs, int count, MoveCosts* costs,
                       std::string* error) {
-    const ScratchFolder folder("picker-bench-moves");
-    if (folder.Path().empty()) {
-        *error = "cannot make a working directory";
+    const ScratchFolder pickerFolder("picker-bench-moves");
+    const ScratchFolder mandatedFolder("mandated-bench-moves");
+    if (pickerFolder.Path().empty() || mandatedFolder.Path().empty()) {
+        *error = "cannot make the working directories";
         return false;
     }
-    const int perRound = count / kRounds;
-    double picker = 0;
-    double mandated = 0;
-    double pixelReads = 0;
-    double ignored = 0;
-    const TurnSums pickerSums = {&picker, &pixelReads, &ignored};
-    const TurnSums mandatedSums = {&mandated, 0, 0};
-    for (int round = 0; round < kRounds; ++round) {
-        const int first = round * perRound;
-        const bool pickerFirst = round % 2 == 0;
-        for (int turn = 0; turn < 2; ++turn) {
-            const bool pickerTurn = (turn == 0) == pickerFirst;
-            const std::string& program = pickerTurn ? programs.picker : programs.mandated;
-            if (!TimeTurn(program, folder.Path(), first, perRound,
-                          pickerTurn ? pickerSums : mandatedSums, error)) {
-                return false;
+    ProgramRun picker;
+    ProgramRun mandated;
+    if (!picker.Open(programs.picker, pickerFolder.Path(), kOpenLimit, error) ||
+        !mandated.Open(programs.mandated, mandatedFolder.Path(), kOpenLimit, error)) {
+        return false;
+    }
+    const int pairs = count / kBlockMoves;
+    Sums sums = {};
+    std::vector<double> ratios;
+    {
+        // A hung mandated-work dialog is ended with the run, by the session.
+        Watchdog watchdog("the pointer-move timing", kMovesLimit, picker.Process());
+        SendMoves(picker.Dialog(), 0, kWarmUpMoves);
+        SendMoves(mandated.Dialog(), 0, kWarmUpMoves);
+        for (int pair = 0; pair < pairs; ++pair) {
+            const int first = pair * kBlockMoves;
+            double pickerSeconds = 0;
+            double mandatedSeconds = 0;
+            const bool pickerFirst = pair % 2 == 0;
+            for (int turn = 0; turn < 2; ++turn) {
+                const bool ok = (turn == 0) == pickerFirst
+                                    ? TimeBlock(picker.Dialog(), mandated.Dialog(), first,
+                                                &pickerSeconds, error)
+                                    : TimeBlock(mandated.Dialog(), picker.Dialog(), first,
+                                                &mandatedSeconds, error);
+                if (!ok) {
+                    return false;
+                }
             }
+            sums.picker += pickerSeconds;
+            sums.mandated += mandatedSeconds;
+            ratios.push_back(pickerSeconds / mandatedSeconds);
+            // After both blocks, so that whatever these leave behind falls
+            // on the picker's and the mandated-work dialog's blocks alike.
+            sums.pixelReads += TimePixelReads(picker.Dialog(), first, kBlockMoves);
+            sums.ignored += TimeIgnoredMessages(picker.Dialog(), kBlockMoves);
         }
     }
-    costs->count = perRound * kRounds;
-    costs->picker = picker / costs->count;
-    costs->mandated = mandated / costs->count;
-    costs->pixelRead = pixelReads / costs->count;
-    costs->ignored = ignored / costs->count;
+    if (!picker.Close(kExitLimit, error) || !mandated.Close(kExitLimit, error)) {
+        return false;
+    }
+    costs->count = pairs * kBlockMoves;
+    costs->pickerToMandated = SummariseRatios(ratios);
+    costs->picker = sums.picker / costs->count;
+    costs->mandated = sums.mandated / costs->count;
+    costs->pixelRead = sums.pixelReads / costs->count;
+    costs->ignored = sums.ignored / costs->count;
     return true;
 }

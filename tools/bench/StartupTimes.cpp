@@ -2,8 +2,8 @@
 
 #include "ProgramFiles.h"
 #include "ProgramRun.h"
+#include "Ratios.h"
 
-#include <algorithm>
 #include <vector>
 
 namespace {
@@ -13,8 +13,13 @@ const DWORD kExitLimit = 10000;
 
 enum Program { kPicker, kMandated, kBare, kPrograms };
 
-// The order of each round: the first two swap on odd rounds.
-const Program kOrders[2][kPrograms] = {{kPicker, kMandated, kBare}, {kMandated, kPicker, kBare}};
+// The picker and the mandated-work dialog take turns to go first, and each
+// follows the bare dialog: whatever one program leaves running as it exits
+// (the picker's clipboard text, handed over to the system) falls on the
+// bare dialog's start, not on the other's.
+const int kRoundStarts = 4;
+const Program kOrders[2][kRoundStarts] = {{kPicker, kBare, kMandated, kBare},
+                                          {kMandated, kBare, kPicker, kBare}};
 
 bool TimeOneStart(const std::string& program, const std::string& directory, double* seconds,
                   std::string* error) {
@@ -24,15 +29,6 @@ bool TimeOneStart(const std::string& program, const std::string& directory, doub
     }
     *seconds = run.StartSeconds();
     return run.Close(kExitLimit, error);
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    if (values.size() % 2 == 1) {
-        return values[middle];
-    }
-    return (values[middle - 1] + values[middle]) / 2;
 }
 
 } // namespace
@@ -53,6 +49,7 @@ bool MeasureStartups(const DialogPrograms& programs, int starts, StartupTimes* t
         }
     }
     std::vector<double> seconds[kPrograms];
+    std::vector<double> ratios;
     double untimed = 0;
     for (int program = 0; program < kPrograms; ++program) {
         if (!TimeOneStart(paths[program], directories[program], &untimed, error)) {
@@ -67,10 +64,12 @@ bool MeasureStartups(const DialogPrograms& programs, int starts, StartupTimes* t
             }
             seconds[program].push_back(time);
         }
+        ratios.push_back(seconds[kPicker].back() / seconds[kMandated].back());
     }
     times->picker = Median(seconds[kPicker]);
     times->mandated = Median(seconds[kMandated]);
     times->bare = Median(seconds[kBare]);
+    times->pickerToMandated = SummariseRatios(ratios);
     times->starts = starts;
     return true;
 }

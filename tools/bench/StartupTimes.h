@@ -3,6 +3,7 @@
 #pragma once
 
 #include "DialogPrograms.h"
+#include "Ratios.h"
 
 #include <string>
 
@@ -10,13 +11,14 @@ struct StartupTimes {
     double picker;   // median seconds
     double mandated; // median seconds
     double bare;     // median seconds
-    int starts;      // of each program
+    // Each round's picker / mandated-work dialog.
+    RatioSummary pickerToMandated;
+    int starts; // of the picker and of the mandated-work dialog (twice as many bare)
 };
 
 // One start of each goes first, untimed, so that all are timed with their
-// files in the cache. Then `starts` rounds, each starting the three in turn:
-// the picker and the mandated-work dialog swap places every round, so that
-// neither always follows the same program; the bare dialog comes last. Every
-// start is closed with WM_CLOSE before the next.
+// files in the cache. Then `starts` rounds of one start of the picker and one
+// of the mandated-work dialog, taking turns to go first, each after a start of
+// the bare dialog. Every start is closed with WM_CLOSE before the next.
 bool MeasureStartups(const DialogPrograms& programs, int starts, StartupTimes* times,
                      std::string* error);
