@@ -30,7 +30,7 @@
 namespace {
 
 const int kMoves = 20000;
-const int kStarts = 30;
+const int kStarts = 60;
 const int kSoakMoves = 100000;
 // The picker against the dialog that does only the mandated work.
 const double kFloorGoal = 1.05;
@@ -152,8 +152,8 @@ void AddMoveRows(Table* table, const MoveCosts& costs) {
 
 void AddStartupRows(Table* table, const StartupTimes& times) {
     table->Add({Text("start-up: CreateProcessA to hwnd.dat written, median of %d each; "
-                     "ratio: median of the rounds'",
-                     times.starts),
+                     "ratio: median of %d rounds",
+                     times.starts, times.pickerToMandated.pairs),
                 Text("%.1f ms", times.picker * 1e3),
                 Text("mandated-work dialog %.1f ms", times.mandated * 1e3),
                 RatioText(times.pickerToMandated), FloorVerdict(times.pickerToMandated)});
