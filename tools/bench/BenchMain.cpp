@@ -137,29 +137,42 @@ std::string FloorVerdict(const RatioSummary& ratio) {
     return Verdict(ratio.median <= kFloorGoal, Text("<= %.2fx", kFloorGoal).c_str());
 }
 
+// A measure of the picker against the mandated-work dialog, with the goal.
+void AddFloorRow(Table* table, const std::string& measure, const std::string& picker,
+                 const std::string& mandated, const RatioSummary& ratio) {
+    table->Add({measure, picker, "mandated-work dialog " + mandated, RatioText(ratio),
+                FloorVerdict(ratio)});
+}
+
+// A row without a goal, beside the picker's.
+void AddInformationRow(Table* table, const char* measure, const std::string& against,
+                       const std::string& ratio) {
+    table->Add({std::string("  for information: ") + measure, "", against, ratio, ""});
+}
+
 void AddMoveRows(Table* table, const MoveCosts& costs) {
-    table->Add({Text("pointer move: WM_MOUSEMOVE sent and handled, mean of %d each; "
+    AddFloorRow(table,
+                Text("pointer move: WM_MOUSEMOVE sent and handled, mean of %d each; "
                      "ratio: median of %d pairs of blocks",
                      costs.count, costs.pickerToMandated.pairs),
-                Text("%.2f us", costs.picker * 1e6),
-                Text("mandated-work dialog %.2f us", costs.mandated * 1e6),
-                RatioText(costs.pickerToMandated), FloorVerdict(costs.pickerToMandated)});
-    table->Add({"  for information: CreateDCA(\"DISPLAY\") + GetPixel + DeleteDC, here", "",
-                Text("bare pixel read %.2f us", costs.pixelRead * 1e6), "", ""});
-    table->Add({"  for information: WM_USER+100 sent to the picker, which ignores it", "",
-                Text("%.2f us", costs.ignored * 1e6), "", ""});
+                Text("%.2f us", costs.picker * 1e6), Text("%.2f us", costs.mandated * 1e6),
+                costs.pickerToMandated);
+    AddInformationRow(table, "CreateDCA(\"DISPLAY\") + GetPixel + DeleteDC, here",
+                      Text("bare pixel read %.2f us", costs.pixelRead * 1e6), "");
+    AddInformationRow(table, "WM_USER+100 sent to the picker, which ignores it",
+                      Text("%.2f us", costs.ignored * 1e6), "");
 }
 
 void AddStartupRows(Table* table, const StartupTimes& times) {
-    table->Add({Text("start-up: CreateProcessA to hwnd.dat written, median of %d each; "
+    AddFloorRow(table,
+                Text("start-up: CreateProcessA to hwnd.dat written, median of %d each; "
                      "ratio: median of %d rounds",
                      times.starts, times.pickerToMandated.pairs),
-                Text("%.1f ms", times.picker * 1e3),
-                Text("mandated-work dialog %.1f ms", times.mandated * 1e3),
-                RatioText(times.pickerToMandated), FloorVerdict(times.pickerToMandated)});
-    table->Add({"  for information: a dialog with no controls, icon or move", "",
-                Text("bare dialog %.1f ms", times.bare * 1e3),
-                Text("%.3fx (of medians)", times.picker / times.bare), ""});
+                Text("%.1f ms", times.picker * 1e3), Text("%.1f ms", times.mandated * 1e3),
+                times.pickerToMandated);
+    AddInformationRow(table, "a dialog with no controls, icon or move",
+                      Text("bare dialog %.1f ms", times.bare * 1e3),
+                      Text("%.3fx (of medians)", times.picker / times.bare));
 }
 
 void AddObjectRow(Table* table, const char* what, bool implemented, DWORD before, DWORD after) {
