@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The benchmark: installs what is missing, builds the win32 and win64 presets,
 # and on a Wine desktop of its own runs each build's bench.exe against that
-# build's picker and bare dialog: the win32 one wherever this machine runs
-# 32-bit code (the session's probe decides), the win64 one always, which also
-# prints the sizes of all four programs. Prints the machine and one table per
-# build. Not a test: nothing here passes or fails on a timing; it exits
+# build's picker, mandated-work dialog and bare dialog: the win32 one wherever
+# this machine runs 32-bit code (the session's probe decides), the win64 one
+# always, which also prints the sizes of all four programs. Prints the machine
+# and one table per build, its heading saying whether the build ran natively
+# or emulated. Not a test: nothing here passes or fails on a timing; it exits
 # non-zero only if a benchmark could not run (a build failed, a program hung
 # or never wrote its handle file).
 set -euo pipefail
@@ -55,12 +56,21 @@ echo "commit: $commit"
 echo "date: $(date -u '+%Y-%m-%d %H:%M UTC')"
 runs_32bit=1
 probe_line=$(bash tools/wine/wine-session.sh probe-32bit "$WINE_SESSION_DIR") || runs_32bit=0
-echo "$probe_line"
+
+# How each build's code runs here: the probe names the emulator when 32-bit
+# code goes through one; 64-bit code runs natively on an x86-64 host.
+case $probe_line in
+*qemu-i386*) win32_how="emulated (qemu-i386)" ;;
+*natively*) win32_how=native ;;
+*) win32_how="native or emulated: the probe does not say" ;;
+esac
+[[ $(uname -m) == x86_64 ]] && win64_how=native || win64_how="emulated ($(uname -m) host)"
 
 rc=0
 echo
+echo "$probe_line"
 if ((runs_32bit)); then
-    echo "== win32 build (the deliverable): build/win32/bin/bench.exe"
+    echo "== win32 build (the deliverable), $win32_how: build/win32/bin/bench.exe"
     # The benchmark bounds each of its phases itself; this is the outer bound.
     WINE_RUN_32BIT=1 WINE_RUN_TIMEOUT=${WINE_RUN_TIMEOUT:-1800} \
         bash tools/wine/run-wine-test.sh build/win32/bin/bench.exe || rc=$?
@@ -68,7 +78,7 @@ else
     echo "== win32 build (the deliverable): not measured, 32-bit code does not run here"
 fi
 echo
-echo "== win64 build: build/win64/bin/bench.exe"
+echo "== win64 build, $win64_how: build/win64/bin/bench.exe"
 WINE_RUN_TIMEOUT=${WINE_RUN_TIMEOUT:-1800} \
     bash tools/wine/run-wine-test.sh build/win64/bin/bench.exe "${size_args[@]}" || rc=$?
 exit "$rc"

@@ -1,14 +1,17 @@
-// The picker's benchmark: pointer-move cost, start-up, a soak and the sizes of
-// the executables, printed as one table. Run it through scripts/bench.sh.
+// The picker's benchmark: pointer-move cost and start-up against the
+// mandated-work dialog, a soak and the sizes of the executables, printed as
+// one table. Run it through scripts/bench.sh.
 //
-//   bench.exe [--picker EXE] [--bare EXE] [--size LABEL LIMIT_BYTES EXE]...
+//   bench.exe [--picker EXE] [--mandated EXE] [--bare EXE]
+//             [--size LABEL LIMIT_BYTES EXE]...
 //
-// picker.exe and bare_dialog.exe are taken from this program's directory
-// unless named; each --size adds a size row (LIMIT_BYTES 0: no goal).
+// picker.exe, mandated_dialog.exe and bare_dialog.exe are taken from this
+// program's directory unless named; each --size adds a size row
+// (LIMIT_BYTES 0: no goal).
 #include "Clock.h"
 #include "Counters.h"
 #include "ExeSizes.h"
-#include "PointerMoves.h"
+#include "MoveComparison.h"
 #include "ProgramFiles.h"
 #include "ProgramRun.h"
 #include "Soak.h"
@@ -27,37 +30,40 @@
 namespace {
 
 const int kMoves = 20000;
-const int kStarts = 20;
+const int kStarts = 60;
 const int kSoakMoves = 100000;
-const double kStartupGoal = 1.1;
+// The picker against the dialog that does only the mandated work.
+const double kFloorGoal = 1.05;
 // Growth a leak of even one byte a move would exceed over the soak.
 const SIZE_T kMemoryNoise = 64 * 1024;
 const DWORD kStartLimit = 20000;
 const DWORD kExitLimit = 10000;
-const DWORD kMovesLimit = 300000;
 const DWORD kSoakLimit = 900000;
 const char kNotImplemented[] = "n/a (not implemented by this platform)";
 
 struct Options {
-    std::string picker;
-    std::string bare;
+    DialogPrograms programs;
     std::vector<ExeSize> sizes;
 };
 
 bool ParseOptions(int argc, char** argv, Options* options) {
-    options->picker = ProgramBesideThis("picker.exe");
-    options->bare = ProgramBesideThis("bare_dialog.exe");
+    DialogPrograms& programs = options->programs;
+    programs.picker = ProgramBesideThis("picker.exe");
+    programs.mandated = ProgramBesideThis("mandated_dialog.exe");
+    programs.bare = ProgramBesideThis("bare_dialog.exe");
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--picker") == 0 && i + 1 < argc) {
-            options->picker = argv[++i];
+            programs.picker = argv[++i];
+        } else if (std::strcmp(argv[i], "--mandated") == 0 && i + 1 < argc) {
+            programs.mandated = argv[++i];
         } else if (std::strcmp(argv[i], "--bare") == 0 && i + 1 < argc) {
-            options->bare = argv[++i];
+            programs.bare = argv[++i];
         } else if (std::strcmp(argv[i], "--size") == 0 && i + 3 < argc) {
             ExeSize size = {argv[i + 1], argv[i + 3], std::strtoul(argv[i + 2], 0, 10), false, 0};
             options->sizes.push_back(size);
             i += 3;
         } else {
-            std::fprintf(stderr, "usage: bench.exe [--picker EXE] [--bare EXE] "
+            std::fprintf(stderr, "usage: bench.exe [--picker EXE] [--mandated EXE] [--bare EXE] "
                                  "[--size LABEL LIMIT_BYTES EXE]...\n");
             return false;
         }
@@ -89,46 +95,84 @@ std::string Verdict(bool met, const char* goal) {
     return Text("%s: %s", goal, met ? "met" : "missed");
 }
 
+void PhaseDone(const char* what, Stopwatch* phase) {
+    std::printf("%s measured in %.0f s\n", what, phase->Seconds());
+    std::fflush(stdout);
+    phase->Restart();
+}
+
 void Report(const std::string& error) {
     std::fprintf(stderr, "bench: %s\n", error.c_str());
 }
 
-// A picker of its own for a phase that sends it moves, closed afterwards.
-bool StartPicker(const std::string& picker, const std::string& directory, ProgramRun* run) {
+// A picker of its own for the soak, closed afterwards.
+bool Soak(const std::string& picker, SoakResult* soak) {
+    const ScratchFolder folder("picker-bench-soak");
+    if (folder.Path().empty()) {
+        Report("cannot make a working directory");
+        return false;
+    }
+    ProgramRun run;
     std::string error;
-    if (!run->Start(picker, directory, &error) || !run->WaitForHandleFile(kStartLimit, &error)) {
+    if (!run.Open(picker, folder.Path(), kStartLimit, &error)) {
+        Report(error);
+        return false;
+    }
+    {
+        Watchdog watchdog("the soak", kSoakLimit, run.Process());
+        *soak = RunSoak(run.Process(), run.Dialog(), kSoakMoves);
+    }
+    if (!run.Close(kExitLimit, &error)) {
         Report(error);
         return false;
     }
     return true;
 }
 
-bool ClosePicker(ProgramRun* run) {
-    std::string error;
-    if (!run->Close(kExitLimit, &error)) {
-        Report(error);
-        return false;
-    }
-    return true;
+std::string RatioText(const RatioSummary& ratio) {
+    return Text("%.3fx (95%%: %.3f-%.3f)", ratio.median, ratio.low, ratio.high);
+}
+
+std::string FloorVerdict(const RatioSummary& ratio) {
+    return Verdict(ratio.median <= kFloorGoal, Text("<= %.2fx", kFloorGoal).c_str());
+}
+
+// A measure of the picker against the mandated-work dialog, with the goal.
+void AddFloorRow(Table* table, const std::string& measure, const std::string& picker,
+                 const std::string& mandated, const RatioSummary& ratio) {
+    table->Add({measure, picker, "mandated-work dialog " + mandated, RatioText(ratio),
+                FloorVerdict(ratio)});
+}
+
+// A row without a goal, beside the picker's.
+void AddInformationRow(Table* table, const char* measure, const std::string& against,
+                       const std::string& ratio) {
+    table->Add({std::string("  for information: ") + measure, "", against, ratio, ""});
 }
 
 void AddMoveRows(Table* table, const MoveCosts& costs) {
-    const double floor = costs.sample + costs.ignored;
-    table->Add(
-        {Text("pointer move: WM_MOUSEMOVE sent to the picker and handled, mean of %d", costs.count),
-         Text("%.2f us", costs.move * 1e6), Text("floor %.2f us", floor * 1e6),
-         Text("%.2fx the floor", costs.move / floor), "(none set)"});
-    table->Add({"  floor, part 1: CreateDCA(\"DISPLAY\") + GetPixel + DeleteDC, here", "",
-                Text("%.2f us", costs.sample * 1e6), "", ""});
-    table->Add({"  floor, part 2: WM_USER+100 sent to the picker, which ignores it", "",
-                Text("%.2f us", costs.ignored * 1e6), "", ""});
+    AddFloorRow(table,
+                Text("pointer move: WM_MOUSEMOVE sent and handled, mean of %d each; "
+                     "ratio: median of %d pairs of blocks",
+                     costs.count, costs.pickerToMandated.pairs),
+                Text("%.2f us", costs.picker * 1e6), Text("%.2f us", costs.mandated * 1e6),
+                costs.pickerToMandated);
+    AddInformationRow(table, "CreateDCA(\"DISPLAY\") + GetPixel + DeleteDC, here",
+                      Text("bare pixel read %.2f us", costs.pixelRead * 1e6), "");
+    AddInformationRow(table, "WM_USER+100 sent to the picker, which ignores it",
+                      Text("%.2f us", costs.ignored * 1e6), "");
 }
 
-void AddStartupRow(Table* table, const StartupTimes& times) {
-    const double ratio = times.picker / times.bare;
-    table->Add({Text("start-up: CreateProcessA to hwnd.dat written, median of %d", times.starts),
-                Text("%.1f ms", times.picker * 1e3), Text("bare dialog %.1f ms", times.bare * 1e3),
-                Text("%.3fx", ratio), Verdict(ratio <= kStartupGoal, "<= 1.1x")});
+void AddStartupRows(Table* table, const StartupTimes& times) {
+    AddFloorRow(table,
+                Text("start-up: CreateProcessA to hwnd.dat written, median of %d each; "
+                     "ratio: median of %d rounds",
+                     times.starts, times.pickerToMandated.pairs),
+                Text("%.1f ms", times.picker * 1e3), Text("%.1f ms", times.mandated * 1e3),
+                times.pickerToMandated);
+    AddInformationRow(table, "a dialog with no controls, icon or move",
+                      Text("bare dialog %.1f ms", times.bare * 1e3),
+                      Text("%.3fx (of medians)", times.picker / times.bare));
 }
 
 void AddObjectRow(Table* table, const char* what, bool implemented, DWORD before, DWORD after) {
@@ -200,58 +244,39 @@ std::string CounterNames(const CounterSupport& support, bool wanted) {
 
 int Run(Options& options) {
     std::printf("platform: %s\n", Platform().c_str());
-    std::printf("picker: %s\nbaseline: %s\n", options.picker.c_str(), options.bare.c_str());
+    const DialogPrograms& programs = options.programs;
+    std::printf("picker: %s\nmandated-work dialog: %s\nbare dialog: %s\n", programs.picker.c_str(),
+                programs.mandated.c_str(), programs.bare.c_str());
     const CounterSupport support = ProbeCounterSupport();
     std::printf("counters kept by this platform (tried on this process with 8 MiB touched, "
                 "32 brushes, 32 menus): %s; not kept: %s\n",
                 CounterNames(support, true).c_str(), CounterNames(support, false).c_str());
     std::fflush(stdout);
 
+    // Each phase says when it is done: an emulated run takes a while.
     StartupTimes startups = {};
     std::string error;
-    if (!MeasureStartups(options.picker, options.bare, kStarts, &startups, &error)) {
+    Stopwatch phase;
+    if (!MeasureStartups(programs, kStarts, &startups, &error)) {
         Report(error);
         return 1;
     }
-
-    const ScratchFolder folder("picker-bench-moves");
-    const std::string& directory = folder.Path();
-    if (directory.empty()) {
-        Report("cannot make a working directory");
+    PhaseDone("start-ups", &phase);
+    MoveCosts costs = {};
+    if (!MeasureMoveCosts(programs, kMoves, &costs, &error)) {
+        Report(error);
         return 1;
     }
-    MoveCosts costs = {};
+    PhaseDone("pointer moves", &phase);
     SoakResult soak;
-    {
-        ProgramRun run;
-        if (!StartPicker(options.picker, directory, &run)) {
-            return 1;
-        }
-        {
-            Watchdog watchdog("the pointer-move timing", kMovesLimit, run.Process());
-            costs = MeasureMoveCosts(run.Dialog(), kMoves);
-        }
-        if (!ClosePicker(&run)) {
-            return 1;
-        }
+    if (!Soak(programs.picker, &soak)) {
+        return 1;
     }
-    {
-        ProgramRun run;
-        if (!StartPicker(options.picker, directory, &run)) {
-            return 1;
-        }
-        {
-            Watchdog watchdog("the soak", kSoakLimit, run.Process());
-            soak = RunSoak(run.Process(), run.Dialog(), kSoakMoves);
-        }
-        if (!ClosePicker(&run)) {
-            return 1;
-        }
-    }
+    PhaseDone("soak", &phase);
 
     Table table({"measure", "picker", "against", "ratio or change", "goal"});
     AddMoveRows(&table, costs);
-    AddStartupRow(&table, startups);
+    AddStartupRows(&table, startups);
     AddSoakRows(&table, soak, support);
     AddSizeRows(&table, options.sizes);
     std::printf("\n");

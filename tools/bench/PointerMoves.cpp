@@ -6,7 +6,6 @@ namespace {
 
 // The dialog does nothing with it but hand it to the default processing.
 const UINT kIgnoredMessage = WM_USER + 100;
-const int kRounds = 10;
 
 // The n-th point of a walk over the client area, row by row.
 POINT MovePoint(const RECT& client, int n) {
@@ -24,7 +23,10 @@ RECT ClientArea(HWND dialog) {
     return client;
 }
 
-double TimeMoves(HWND dialog, const RECT& client, int first, int count) {
+} // namespace
+
+double SendMoves(HWND dialog, int first, int count) {
+    const RECT client = ClientArea(dialog);
     Stopwatch watch;
     for (int i = 0; i < count; ++i) {
         const POINT point = MovePoint(client, first + i);
@@ -33,9 +35,10 @@ double TimeMoves(HWND dialog, const RECT& client, int first, int count) {
     return watch.Seconds();
 }
 
-// The same pixels as the moves read; the dialog's origin is looked up once,
-// since asking for another process's window is no part of the floor.
-double TimeSamples(HWND dialog, const RECT& client, int first, int count) {
+// The dialog's origin is looked up once, since asking for another process's
+// window is no part of reading a pixel.
+double TimePixelReads(HWND dialog, int first, int count) {
+    const RECT client = ClientArea(dialog);
     POINT origin = {0, 0};
     ClientToScreen(dialog, &origin);
     Stopwatch watch;
@@ -50,36 +53,10 @@ double TimeSamples(HWND dialog, const RECT& client, int first, int count) {
     return watch.Seconds();
 }
 
-double TimeIgnored(HWND dialog, int count) {
+double TimeIgnoredMessages(HWND dialog, int count) {
     Stopwatch watch;
     for (int i = 0; i < count; ++i) {
         SendMessageA(dialog, kIgnoredMessage, 0, 0);
     }
     return watch.Seconds();
-}
-
-} // namespace
-
-void SendMoves(HWND dialog, int first, int count) {
-    TimeMoves(dialog, ClientArea(dialog), first, count);
-}
-
-MoveCosts MeasureMoveCosts(HWND dialog, int count) {
-    const RECT client = ClientArea(dialog);
-    const int perRound = count / kRounds;
-    double move = 0;
-    double sample = 0;
-    double ignored = 0;
-    for (int round = 0; round < kRounds; ++round) {
-        const int first = round * perRound;
-        move += TimeMoves(dialog, client, first, perRound);
-        sample += TimeSamples(dialog, client, first, perRound);
-        ignored += TimeIgnored(dialog, perRound);
-    }
-    MoveCosts costs;
-    costs.count = perRound * kRounds;
-    costs.move = move / costs.count;
-    costs.sample = sample / costs.count;
-    costs.ignored = ignored / costs.count;
-    return costs;
 }

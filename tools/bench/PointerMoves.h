@@ -1,21 +1,18 @@
-// Pointer moves sent to the picker's dialog, and the least work that handling
-// one of them must do, timed side by side.
+// Pointer moves sent to a dialog, and the work they are measured beside, each
+// timed over a stretch of moves.
 #pragma once
 
 #include <windows.h>
 
-// Mean seconds per operation.
-struct MoveCosts {
-    double move;    // WM_MOUSEMOVE sent to the dialog and handled
-    double sample;  // CreateDCA("DISPLAY"), GetPixel, DeleteDC, here
-    double ignored; // a message the dialog ignores, sent to it
-    int count;      // operations of each kind
-};
+// Sends `count` WM_MOUSEMOVE messages to the dialog with SendMessageA, points
+// `first` on of a walk over its client area row by row, so that a later call
+// goes on where an earlier one stopped. Returns the seconds they took.
+double SendMoves(HWND dialog, int first, int count);
 
-// Sends `count` moves over the dialog's client area, starting at move number
-// `first`, so that a later call goes on where an earlier one stopped.
-void SendMoves(HWND dialog, int first, int count);
+// CreateDCA("DISPLAY") + GetPixel + DeleteDC in this process, at the screen
+// pixels of the same moves. Returns the seconds they took.
+double TimePixelReads(HWND dialog, int first, int count);
 
-// Times `count` operations of each kind, interleaved in rounds so that a
-// change of the machine's load falls on all three alike.
-MoveCosts MeasureMoveCosts(HWND dialog, int count);
+// `count` messages that the dialog ignores, sent to it. Returns the seconds
+// they took.
+double TimeIgnoredMessages(HWND dialog, int count);

@@ -90,6 +90,18 @@ bool ProgramRun::WaitForHandleFile(DWORD milliseconds, std::string* error) {
     return true;
 }
 
+bool ProgramRun::Open(const std::string& programPath, const std::string& directory,
+                      DWORD milliseconds, std::string* error) {
+    if (!Start(programPath, directory, error) || !WaitForHandleFile(milliseconds, error)) {
+        return false;
+    }
+    if (WaitForInputIdle(program.Process(), milliseconds) != 0) {
+        *error = programName + " did not become idle after writing " + kHandleFileName;
+        return false;
+    }
+    return true;
+}
+
 bool ProgramRun::Close(DWORD milliseconds, std::string* error) {
     if (!PostMessageA(dialog, WM_CLOSE, 0, 0)) {
         *error = LastError("PostMessageA(WM_CLOSE)");

@@ -1,5 +1,6 @@
-// One start of a dialog program (the picker or the bare dialog) in a working
-// directory of its own, found through the handle file it writes.
+// One start of a dialog program (the picker or a dialog it is measured
+// against) in a working directory of its own, found through the handle file
+// it writes.
 #pragma once
 
 #include <windows.h>
@@ -19,6 +20,11 @@ class ProgramRun {
     // Waits until the handle file holds a handle of one of the program's
     // windows; `dialog` gets that handle.
     bool WaitForHandleFile(DWORD milliseconds, std::string* error);
+
+    // Start, then WaitForHandleFile, then a wait until the program's message
+    // loop is idle (its dialog shown), each bounded by `milliseconds`.
+    bool Open(const std::string& program, const std::string& directory, DWORD milliseconds,
+              std::string* error);
 
     // Posts WM_CLOSE to the dialog and waits for the process to exit.
     bool Close(DWORD milliseconds, std::string* error);
