@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "ColourWindow.h"
+#include "ScreenSnapshot.h"
 #include "Waiting.h"
 
 namespace {
@@ -33,13 +35,7 @@ void Paint(HWND window) {
                     (static_cast<DWORD>(GetGValue(colour)) << 8) | GetBValue(colour);
             }
         }
-        BITMAPINFO info = {};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height; // top-down rows
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
+        BITMAPINFO info = TopDownRgbBitmapInfo(width, height);
         SetDIBitsToDevice(context, part.left, part.top, width, height, 0, 0, 0, height,
                           pixels.data(), &info, DIB_RGB_COLORS);
     }
@@ -58,19 +54,6 @@ LRESULT CALLBACK PositionColourProc(HWND window, UINT message, WPARAM wParam, LP
         return MA_NOACTIVATE;
     }
     return DefWindowProcA(window, message, wParam, lParam);
-}
-
-void RegisterOnce() {
-    static bool registered = false;
-    if (registered) {
-        return;
-    }
-    WNDCLASSA windowClass = {};
-    windowClass.lpfnWndProc = PositionColourProc;
-    windowClass.hInstance = GetModuleHandleA(0);
-    windowClass.hCursor = LoadCursorA(0, IDC_ARROW);
-    windowClass.lpszClassName = kClassName;
-    registered = RegisterClassA(&windowClass) != 0;
 }
 
 } // namespace
@@ -106,14 +89,7 @@ std::string PositionColourWindow::Describe(const std::string& code) const {
 }
 
 PositionColourWindow::PositionColourWindow(RECT screenArea) : area(screenArea) {
-    RegisterOnce();
-    window = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kClassName, "",
-                             WS_POPUP, area.left, area.top, area.right - area.left,
-                             area.bottom - area.top, 0, 0, GetModuleHandleA(0), 0);
-    if (window) {
-        ShowWindow(window, SW_SHOWNOACTIVATE);
-        UpdateWindow(window);
-    }
+    window = CreateSampleWindow(kClassName, PositionColourProc, area, 0);
 }
 
 PositionColourWindow::~PositionColourWindow() {

@@ -19,3 +19,6 @@ class ScreenSnapshot {
     int height = 0;
     std::vector<DWORD> pixels;
 };
+
+// A top-down 32-bit DIB of width x height, whose pixels are 0x00RRGGBB.
+BITMAPINFO TopDownRgbBitmapInfo(int width, int height);

@@ -21,32 +21,33 @@ LRESULT CALLBACK ColourWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-void RegisterOnce() {
-    static bool registered = false;
-    if (registered) {
-        return;
-    }
-    WNDCLASSA windowClass = {};
-    windowClass.lpfnWndProc = ColourWindowProc;
-    windowClass.hInstance = GetModuleHandleA(0);
-    windowClass.hCursor = LoadCursorA(0, IDC_ARROW);
-    windowClass.lpszClassName = kClassName;
-    registered = RegisterClassA(&windowClass) != 0;
-}
-
 } // namespace
 
-ColourWindow::ColourWindow(COLORREF fill, RECT screenArea) : area(screenArea), colour(fill) {
-    RegisterOnce();
-    brush = CreateSolidBrush(colour);
-    window = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kClassName, "",
-                             WS_POPUP, area.left, area.top, area.right - area.left,
-                             area.bottom - area.top, 0, 0, GetModuleHandleA(0), 0);
+HWND CreateSampleWindow(const char* className, WNDPROC procedure, const RECT& screenArea,
+                        LONG_PTR userData) {
+    WNDCLASSA windowClass = {};
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = GetModuleHandleA(0);
+    windowClass.hCursor = LoadCursorA(0, IDC_ARROW);
+    windowClass.lpszClassName = className;
+    // After the first window the class exists, and registering it again fails harmlessly.
+    RegisterClassA(&windowClass);
+    HWND window = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, className,
+                                  "", WS_POPUP, screenArea.left, screenArea.top,
+                                  screenArea.right - screenArea.left,
+                                  screenArea.bottom - screenArea.top, 0, 0, GetModuleHandleA(0), 0);
     if (window) {
-        SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(brush));
+        SetWindowLongPtrA(window, GWLP_USERDATA, userData);
         ShowWindow(window, SW_SHOWNOACTIVATE);
         UpdateWindow(window);
     }
+    return window;
+}
+
+ColourWindow::ColourWindow(COLORREF fill, RECT screenArea) : area(screenArea), colour(fill) {
+    brush = CreateSolidBrush(colour);
+    window =
+        CreateSampleWindow(kClassName, ColourWindowProc, area, reinterpret_cast<LONG_PTR>(brush));
 }
 
 ColourWindow::~ColourWindow() {

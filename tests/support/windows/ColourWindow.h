@@ -25,6 +25,13 @@ class ColourWindow {
     COLORREF colour;
 };
 
+// A borderless top-most popup over screenArea, of a window class registered
+// with procedure on first use, shown without activation; userData goes into
+// GWLP_USERDATA before the first paint. The procedure should answer
+// WM_MOUSEACTIVATE with MA_NOACTIVATE, so that the picker's dialog keeps the keyboard.
+HWND CreateSampleWindow(const char* className, WNDPROC procedure, const RECT& screenArea,
+                        LONG_PTR userData);
+
 // The colour of one screen pixel, read as the picker reads it.
 COLORREF ScreenPixel(POINT screen);
 
