@@ -9,7 +9,8 @@
 #
 #   scripts/stress-tests.sh [RUNS [PLATFORM...]]
 #
-# Not part of scripts/test.sh: ten runs take 8 to 15 minutes here. Logs of
+# Not part of scripts/test.sh: a run of both platforms takes about 10 minutes
+# here with the win32 build emulated, one of Wine 8 alone about 2.5. Logs of
 # every run go to build/stress/.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
