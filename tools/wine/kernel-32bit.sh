@@ -20,15 +20,6 @@ loader=${1:-/usr/lib/wine/wine}
     exit 0
 }
 
-i386_entries() {
-    local entry
-    for entry in /proc/sys/fs/binfmt_misc/*; do
-        [[ -f $entry && ${entry##*/} != status && ${entry##*/} != register ]] || continue
-        # i386 ELF: class 1, e_machine 3 at offset 18.
-        grep -q '^magic 7f454c4601.*0300$' "$entry" 2>/dev/null && echo "$entry"
-    done
-}
-
 # Asked on the host by a caller in a chroot, where no user namespace can be made.
 if [[ ${KERNEL_32BIT:-} =~ ^(native|refused|unknown)$ ]]; then
     echo "$KERNEL_32BIT"
@@ -36,7 +27,7 @@ if [[ ${KERNEL_32BIT:-} =~ ^(native|refused|unknown)$ ]]; then
 fi
 
 rc=0
-if [[ -z $(i386_entries) ]]; then
+if [[ -z $(bash "$(dirname "${BASH_SOURCE[0]}")/binfmt-i386.sh" entries) ]]; then
     # bash's exec, unlike timeout's execvp, does not fall back to running a refused ELF as a script.
     # shellcheck disable=SC2016 # expanded by the inner bash
     timeout 30 bash -c 'exec "$0" --version' "$loader" >/dev/null 2>&1 || rc=$?

@@ -40,20 +40,8 @@ answer() {
 
 [[ -e $LOADER32 ]] || answer no "$LOADER32 is missing (package wine32:i386)"
 
-# The emulator that an enabled binfmt_misc entry for i386 ELF names, if any.
-i386_interpreter() {
-    local entry
-    for entry in /proc/sys/fs/binfmt_misc/*; do
-        [[ -f $entry ]] || continue
-        head -n1 "$entry" 2>/dev/null | grep -qx enabled || continue
-        grep -q '^magic 7f454c4601.*0300$' "$entry" 2>/dev/null || continue
-        sed -n 's/^interpreter //p' "$entry"
-        return 0
-    done
-    return 1
-}
-
-if interpreter=$(i386_interpreter); then
+interpreter=$(bash "$here/binfmt-i386.sh" interpreters | head -n1)
+if [[ -n $interpreter ]]; then
     how="through $(basename "$interpreter") $("$interpreter" --version 2>/dev/null |
         sed -n '1s/.*version \([^ ]*\).*/\1/p')"
     case $(bash "$here/kernel-32bit.sh" "$LOADER32") in

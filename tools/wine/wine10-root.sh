@@ -173,13 +173,7 @@ nested_out() {
 # The emulators that enabled binfmt_misc entries for i386 ELF name: the kernel
 # runs them from the host (flag F), and the probe in the root asks their version.
 i386_interpreters() {
-    local entry
-    for entry in /proc/sys/fs/binfmt_misc/*; do
-        if [[ -f $entry ]] && grep -qx enabled "$entry" 2>/dev/null &&
-            grep -q '^magic 7f454c4601.*0300$' "$entry" 2>/dev/null; then
-            sed -n 's/^interpreter //p' "$entry"
-        fi
-    done
+    bash "$here/binfmt-i386.sh" interpreters
 }
 
 # Makes the mounts match the holds: what a hold needs is mounted, the rest unmounted.
