@@ -72,13 +72,13 @@ echo "$probe_line"
 if ((runs_32bit)); then
     echo "== win32 build (the deliverable), $win32_how: build/win32/bin/bench.exe"
     # The benchmark bounds each of its phases itself; this is the outer bound.
-    WINE_RUN_32BIT=1 WINE_RUN_TIMEOUT=${WINE_RUN_TIMEOUT:-1800} \
-        bash tools/wine/run-wine-test.sh build/win32/bin/bench.exe || rc=$?
+    WINE_RUN_TIMEOUT=${WINE_RUN_TIMEOUT:-1800} \
+        bash tools/wine/wine-session.sh run "$WINE_SESSION_DIR" build/win32/bin/bench.exe || rc=$?
 else
     echo "== win32 build (the deliverable): not measured, 32-bit code does not run here"
 fi
 echo
 echo "== win64 build, $win64_how: build/win64/bin/bench.exe"
 WINE_RUN_TIMEOUT=${WINE_RUN_TIMEOUT:-1800} \
-    bash tools/wine/run-wine-test.sh build/win64/bin/bench.exe "${size_args[@]}" || rc=$?
+    bash tools/wine/wine-session.sh run "$WINE_SESSION_DIR" build/win64/bin/bench.exe "${size_args[@]}" || rc=$?
 exit "$rc"

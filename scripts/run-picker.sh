@@ -205,7 +205,8 @@ run_demonstration() {
     "$repo/tools/wine/wine-session.sh" down "$session"
     trap - EXIT
     if [[ -f $demo/picker.bmp ]]; then
-        python3 "$repo/scripts/bmp_to_png.py" "$demo/picker.bmp" "$demo/picker.png"
+        /usr/bin/python3 -c 'import sys; from PIL import Image; Image.open(sys.argv[1]).save(sys.argv[2])' \
+            "$demo/picker.bmp" "$demo/picker.png"
         rm -f "$demo/picker.bmp"
         say "screenshot while picking: $demo/picker.png"
     fi

@@ -44,6 +44,10 @@ done
 logs=$root/build/stress
 rm -rf "$logs"
 mkdir -p "$logs"
+# Both builds' tests in one CTest run; the fixtures bring their sessions up and down.
+printf 'subdirs("%s" "%s")\n' "$root/build/win32" "$root/build/win64" >"$logs/CTestTestfile.cmake"
+filter=(-L windows)
+((${#platforms[@]} == 2)) || filter+=(-L "^${platforms[0]}\$")
 
 stress_pid=
 # shellcheck disable=SC2317 # called by the EXIT trap
@@ -52,82 +56,52 @@ finish() {
         kill -TERM "$stress_pid" 2>/dev/null || true
         wait "$stress_pid" 2>/dev/null || true
     fi
-    for platform in "${platforms[@]}"; do
-        WINE_PLATFORM=$platform bash tools/wine/wine-session.sh down "$(session_dir "$platform")" \
-            >/dev/null 2>&1 || true
-    done
 }
-
-session_dir() {
-    WINE_PLATFORM=$1 bash tools/wine/wine-session.sh dir "$WINE_SESSION_DIR"
-}
-
-# Sessions of its own, so that no other run shares a desktop or a wineserver.
-export WINE_SESSION_DIR="$root/build/stress-session"
 trap finish EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
-for platform in "${platforms[@]}"; do
-    if [[ $platform == wine10 ]]; then
-        bash tools/wine/wine10-root.sh build || true
-        # Where the root cannot be had, its tests skip and say why.
-        bash tools/wine/wine10-root.sh check >/dev/null || continue
-    fi
-    WINE_PLATFORM=$platform bash tools/wine/wine-session.sh up "$(session_dir "$platform")"
-done
 
 cores=$(nproc)
 echo
 echo "machine: $cores cores, $(grep -m1 '^model name' /proc/cpuinfo | sed 's/^[^:]*: *//')"
-echo "wine: $(/usr/lib/wine/wine64 --version) (wine8)"
-if [[ " ${platforms[*]} " == *" wine10 "* ]]; then
-    echo "wine: $(bash tools/wine/wine10-root.sh version 2>&1) (wine10)"
-fi
+echo "wine: $(/usr/lib/wine/wine64 --version) (wine8), wine64 $(bash tools/wine/wine10-root.sh version 2>&1) (wine10)"
 echo "commit: $(git rev-parse --short HEAD 2>/dev/null || echo unknown)"
-echo "load: stress-ng --cpu $cores, $runs runs"
+echo "load: stress-ng --cpu $cores, $runs runs of: ctest ${filter[*]} -j${TEST_JOBS:-4}"
 # The timeout only bounds a stress-ng whose script was killed without its trap.
 stress-ng --cpu "$cores" --timeout "$((runs * 1200))s" --quiet &
 stress_pid=$!
 
-# One line per test and run: BUILD TEST passed|failed|skipped; and per case.
+# One line per test and run: TEST passed|failed|skipped; and per case.
 results=$logs/tests.txt
 cases=$logs/cases.txt
 : >"$results"
 : >"$cases"
 failed_runs=0
 for ((run = 1; run <= runs; run++)); do
-    run_failed=0
-    for build in "${builds[@]}"; do
-        for platform in "${platforms[@]}"; do
-            log=$logs/run-$run-$build-$platform.log
-            rc=0
-            # Both labels must match.
-            ctest --test-dir "build/$build" -L windows -L "^$platform\$" --no-tests=ignore -V --timeout 600 \
-                >"$log" 2>&1 || rc=$?
-            # "1/4 Test #1: name ....   Passed    1.32 sec", or "***Failed", "***Skipped", ...
-            sed -n 's/^ *[0-9]*\/[0-9]* *Test *#[0-9]*: *\([^ ]*\) \.*[ *]*\([A-Za-z][A-Za-z ]*[a-z]\).*/\1 \2/p' \
-                "$log" | while read -r test status; do
-                case $status in
-                Passed) echo "$build $test passed" ;;
-                Skipped | "Not Run" | Disabled) echo "$build $test skipped" ;;
-                *) echo "$build $test failed" ;;
-                esac
-            done >>"$results"
-            # ctest -V prefixes each line of test N with "N: ".
-            sed -n 's/^\([0-9]*\): \[ *\(OK\|FAILED\) *\] \([^ ,]*\).* ([0-9]* ms)$/\1 \2 \3/p' "$log" |
-                while read -r number outcome name; do
-                    test=$(sed -n "s/^ *Start *$number: \([^ ]*\)$/\1/p" "$log" | head -n1)
-                    echo "$build $test $name $outcome"
-                done >>"$cases"
-            if ((rc != 0)); then
-                run_failed=1
-                echo "run $run, $build on $platform: FAILED (see $log)"
-                grep -E '^[0-9]+: .*(Failure|FAILED|waited|Which is|Expected|trace)' "$log" | head -n 40 || true
-            fi
-        done
-    done
-    failed_runs=$((failed_runs + run_failed))
-    echo "run $run/$runs: $( ((run_failed)) && echo failed || echo passed), load average $(cut -d' ' -f1-3 /proc/loadavg)"
+    log=$logs/run-$run.log
+    rc=0
+    ctest --test-dir "$logs" "${filter[@]}" -j"${TEST_JOBS:-4}" -V --timeout 900 >"$log" 2>&1 || rc=$?
+    # "1/4 Test #1: name ....   Passed    1.32 sec", or "***Failed", "***Skipped", ...
+    sed -n 's/^ *[0-9]*\/[0-9]* *Test *#[0-9]*: *\([^ ]*\) \.*[ *]*\([A-Za-z][A-Za-z ]*[a-z]\).*/\1 \2/p' \
+        "$log" | while read -r test status; do
+        case $status in
+        Passed) echo "$test passed" ;;
+        Skipped | "Not Run" | Disabled) echo "$test skipped" ;;
+        *) echo "$test failed" ;;
+        esac
+    done >>"$results"
+    # ctest -V prefixes each line of test N with "N: ".
+    sed -n 's/^\([0-9]*\): \[ *\(OK\|FAILED\) *\] \([^ ,]*\).* ([0-9]* ms)$/\1 \2 \3/p' "$log" |
+        while read -r number outcome name; do
+            test=$(sed -n "s/^ *Start *$number: \([^ ]*\)$/\1/p" "$log" | head -n1)
+            echo "$test $name $outcome"
+        done >>"$cases"
+    if ((rc != 0)); then
+        failed_runs=$((failed_runs + 1))
+        echo "run $run: FAILED (see $log)"
+        grep -E '^[0-9]+: .*(Failure|FAILED|waited|Which is|Expected|trace)' "$log" | head -n 40 || true
+    fi
+    echo "run $run/$runs: $( ((rc)) && echo failed || echo passed), load average $(cut -d' ' -f1-3 /proc/loadavg)"
 done
 
 # tally FILE: "KEY... OUTCOME" lines, counted per key.
