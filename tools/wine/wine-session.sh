@@ -460,7 +460,7 @@ cmd_up() {
     export WINE_SESSION_DIR=$STATE_DIR WINE_SESSION_LAUNCHER=$STATE_DIR/launch.exe
     export WINE_SESSION_DESKTOP=${WINE_SESSION_DESKTOP:-wine-test}
     WINE_SESSION_OWNER_ID=$(process_id "$owner") || die "no owner process $owner"
-    WINE_SESSION_X_PID= WINE_SESSION_WINESERVER_PID= WINE_SESSION_DESKTOP_PID= WINE_SESSION_READY=0
+    WINE_SESSION_X_PID='' WINE_SESSION_WINESERVER_PID='' WINE_SESSION_DESKTOP_PID='' WINE_SESSION_READY=0
 
     trap 'rc=$?; trap - EXIT; if ((rc != 0 && rc != SKIPPED)); then note "up failed; stopping what it started"; teardown; fi' EXIT
     build_tools
@@ -523,8 +523,9 @@ cmd_run() {
     [[ -n ${2:-} ]] || usage
     exe=$2
     shift 2
-    [[ $limit =~ ^[0-9]+$ ]] && ((limit > 0 && limit <= 3600)) ||
+    if [[ ! $limit =~ ^[0-9]+$ ]] || ((limit == 0 || limit > 3600)); then
         die "WINE_RUN_TIMEOUT must be 1..3600 seconds, got '$limit'"
+    fi
     require_live_session
     # A path that names a file here goes to the launcher as an absolute host
     # path; a bare name like cmd.exe is left to the Windows search.

@@ -81,7 +81,9 @@ cmd_build() {
         echo "${PACKAGES[*]}"
     )
     note "building $ROOT: Debian $RELEASE from the archive apt uses (log: $LOG)"
-    # mmdebstrap's own mounts stay in a mount namespace of its own.
+    # mmdebstrap's own mounts stay in a mount namespace of its own; the hooks
+    # get the root as $1.
+    # shellcheck disable=SC2016
     if ! unshare --mount --propagation private mmdebstrap --mode=root --variant=minbase \
         --architectures=amd64,i386 --include="$include" \
         --customize-hook='sed -i "s/^# *\(ja_JP.UTF-8 UTF-8\)/\1/" "$1/etc/locale.gen"' \
