@@ -1,12 +1,13 @@
 #!/usr/bin/python3
 """Fails, naming each place, where a relative link or image path in README.md
-or docs/*.md names a file or folder that does not exist.
+or docs/*.md names a file or folder that does not exist, or a heading that a
+Markdown page it names does not have (#anchor, as GitHub makes it).
 
     check_links.py REPO
 
-Links with a scheme (https:, mailto:) and links to an anchor of the same page
-are not checked; text in code blocks and code spans is not a link. A run that
-finds no link at all fails too, so that a parser gone blind cannot pass.
+Links with a scheme (https:, mailto:) are not checked; text in code blocks and
+code spans is not a link. A run that finds no link at all fails too, so that a
+parser gone blind cannot pass.
 """
 import pathlib
 import re
@@ -18,17 +19,34 @@ INLINE = re.compile(r"!?\[[^\]]*\]\(\s*<?([^)\s>]+)>?(?:\s+\"[^\"]*\")?\s*\)")
 REFERENCE = re.compile(r"^\s*\[[^\]]+\]:\s*<?(\S+?)>?(?:\s+\"[^\"]*\")?\s*$")
 HTML_SRC = re.compile(r"<(?:img|a)\s[^>]*?(?:src|href)=\"([^\"]+)\"")
 SCHEME = re.compile(r"^[A-Za-z][A-Za-z0-9+.-]*:")
+HEADING = re.compile(r"^#{1,6}\s+(.*?)\s*#*\s*$")
 
 
-def targets(text):
-    """Yields (line number, target) for every link and image outside code."""
+def outside_code(text):
+    """Yields (line number, line) for the lines outside fenced code blocks."""
     in_fence = False
     for number, line in enumerate(text.splitlines(), 1):
         if FENCE.match(line):
             in_fence = not in_fence
-            continue
-        if in_fence:
-            continue
+        elif not in_fence:
+            yield number, line
+
+
+def anchors(page):
+    """The anchors of a page's headings, as GitHub makes them."""
+    seen = {}
+    for _, line in outside_code(page.read_text(encoding="utf-8")):
+        match = HEADING.match(line)
+        if match:
+            slug = re.sub(r"[^\w\- ]", "", match.group(1).lower()).replace(" ", "-")
+            count = seen.get(slug, 0)
+            seen[slug] = count + 1
+            yield slug if count == 0 else f"{slug}-{count}"
+
+
+def targets(text):
+    """Yields (line number, target) for every link and image outside code."""
+    for number, line in outside_code(text):
         line = CODE_SPAN.sub("", line)
         for pattern in (INLINE, REFERENCE, HTML_SRC):
             for match in pattern.finditer(line):
@@ -45,12 +63,16 @@ def main():
             broken.append(f"{page.relative_to(repo)}: the page itself is missing")
             continue
         for number, target in targets(page.read_text(encoding="utf-8")):
-            if SCHEME.match(target) or target.startswith("#"):
+            if SCHEME.match(target):
                 continue
             checked += 1
-            path = target.split("#", 1)[0].split("?", 1)[0]
-            if not (page.parent / path).exists():
-                broken.append(f"{page.relative_to(repo)}:{number}: no such file: {target}")
+            path, _, anchor = target.partition("#")
+            linked = page.parent / path if path else page
+            where = f"{page.relative_to(repo)}:{number}"
+            if not linked.exists():
+                broken.append(f"{where}: no such file: {target}")
+            elif anchor and linked.suffix == ".md" and anchor not in anchors(linked):
+                broken.append(f"{where}: no such heading: {target}")
     for line in broken:
         print(line)
     if checked == 0:
