@@ -30,6 +30,8 @@ rc=0
 started=$SECONDS
 ctest --test-dir build/all --output-on-failure --timeout 900 -j"${TEST_JOBS:-4}" || rc=$?
 echo "test: CTest took $((SECONDS - started)) s"
-# Skipped tests say why in their output, which CTest keeps in its log.
-grep -h 'skipped, ' build/all/Testing/Temporary/LastTest.log 2>/dev/null | sort -u | sed 's/^/test: /' || true
+# How 32-bit code ran on each platform, and why any test was skipped, from
+# the tests' output that CTest keeps in its log.
+grep -h -e ': 32-bit Windows code under Wine: ' -e 'skipped, ' build/all/Testing/Temporary/LastTest.log \
+    2>/dev/null | sed 's/^wine-session: //' | sort -u | sed 's/^/test: /' || true
 exit "$rc"
