@@ -190,7 +190,7 @@ write_env() {
     {
         echo "# Written by wine-session.sh up; source it to run wine64 by hand."
         for name in WINE_PLATFORM WINE_SESSION_DPI WINE_SESSION_MONITORS DISPLAY WINEPREFIX WINEDEBUG \
-            WINEDLLOVERRIDES LC_ALL TMPDIR WINE_SESSION_DIR WINE_SESSION_DESKTOP WINE_SESSION_LAUNCHER \
+            WINEDLLOVERRIDES LC_ALL TMPDIR XDG_CACHE_HOME WINE_SESSION_DIR WINE_SESSION_DESKTOP WINE_SESSION_LAUNCHER \
             WINE_SESSION_X_PID WINE_SESSION_WINESERVER_PID WINE_SESSION_DESKTOP_PID \
             WINE_SESSION_OWNER_ID WINE_SESSION_READY; do
             if [[ -n ${!name+set} ]]; then printf 'export %s=%q\n' "$name" "${!name}"; fi
@@ -457,6 +457,8 @@ cmd_up() {
     # 10 wineserver (10.0~repack-6) aborts with "free(): invalid pointer" when
     # TMPDIR is set at all.
     unset TMPDIR
+    # Fontconfig's cache: the host's home is read-only in the Wine 10 namespace.
+    export XDG_CACHE_HOME=$STATE_DIR/cache
     export WINE_SESSION_DIR=$STATE_DIR WINE_SESSION_LAUNCHER=$STATE_DIR/launch.exe
     export WINE_SESSION_DESKTOP=${WINE_SESSION_DESKTOP:-wine-test}
     WINE_SESSION_OWNER_ID=$(process_id "$owner") || die "no owner process $owner"
