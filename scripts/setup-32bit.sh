@@ -10,8 +10,6 @@
 # code itself, to try the emulated road on such a machine.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-# shellcheck source=scripts/debian-archive.sh
-source "$here/debian-archive.sh"
 
 readonly LOADER32=/usr/lib/wine/wine
 readonly BINFMT=/proc/sys/fs/binfmt_misc
@@ -43,18 +41,16 @@ qemu_is_new_enough() {
 }
 
 install_qemu() {
-    local uri keyring
+    local uri
     qemu_is_new_enough && return 0
     if [[ ! -f $BACKPORTS_LIST ]]; then
-        uri=$(debian_archive_uri)
-        keyring=$(debian_archive_keyring || true)
+        uri=$(bash "$here/debian-archive.sh")
         {
             echo "# Added by scripts/setup-32bit.sh for qemu-user; remove this file to undo."
             echo "Types: deb"
             echo "URIs: $uri"
             echo "Suites: bookworm-backports"
             echo "Components: main"
-            [[ -z $keyring ]] || echo "Signed-By: $keyring"
         } | "${sudo_cmd[@]}" tee "$BACKPORTS_LIST" >/dev/null
         echo "setup: added bookworm-backports to apt ($BACKPORTS_LIST; remove it to undo)"
     fi

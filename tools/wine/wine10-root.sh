@@ -54,7 +54,7 @@ enters() {
 }
 
 cmd_build() {
-    local uri keyring started=$SECONDS include
+    local uri started=$SECONDS include
     # Builds of two test runs at once: the second waits, then reuses the root.
     exec 8>"$ROOT.lock"
     flock -w 900 8 || die "timed out waiting for $ROOT.lock"
@@ -70,11 +70,10 @@ cmd_build() {
         echo "wine10-root: skipped, mmdebstrap is missing (scripts/setup.sh installs it)"
         exit "$SKIPPED"
     }
-    uri=$(bash "$repo/scripts/debian-archive.sh" uri) || {
+    uri=$(bash "$repo/scripts/debian-archive.sh") || {
         echo "wine10-root: skipped, no Debian archive in this machine's apt configuration"
         exit "$SKIPPED"
     }
-    keyring=$(bash "$repo/scripts/debian-archive.sh" keyring || true)
     rm -rf --one-file-system "$ROOT"
     include=$(
         IFS=,
@@ -88,7 +87,7 @@ cmd_build() {
         --architectures=amd64,i386 --include="$include" \
         --customize-hook='sed -i "s/^# *\(ja_JP.UTF-8 UTF-8\)/\1/" "$1/etc/locale.gen"' \
         --customize-hook='chroot "$1" locale-gen' \
-        "$RELEASE" "$ROOT" "deb ${keyring:+[signed-by=$keyring] }$uri $RELEASE main" >"$LOG" 2>&1; then
+        "$RELEASE" "$ROOT" "deb $uri $RELEASE main" >"$LOG" 2>&1; then
         echo "wine10-root: skipped, mmdebstrap of $RELEASE failed (archive unreachable?): $(tail -n1 "$LOG") (log: $LOG)"
         exit "$SKIPPED"
     fi
