@@ -6,6 +6,7 @@ packages=(
     cmake ninja-build g++ make python3 libgtest-dev googletest
     g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
     wine64 wine32:i386 fonts-wine xvfb libx11-dev x11-utils locales fonts-vlgothic xclip xdotool
+    tigervnc-standalone-server x11-xserver-utils
     clang-14 libclang-rt-14-dev clang-format
     stress-ng bubblewrap mmdebstrap python3-pil
 )
