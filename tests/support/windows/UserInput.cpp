@@ -25,10 +25,11 @@ void SendKey(WORD virtualKey, DWORD flags) {
     SendInput(1, &input, sizeof input);
 }
 
-// Absolute moves address the primary screen in 65536 steps; rounding up
-// lands on the wanted pixel whether the system scales by 65535 or 65536.
-LONG Normalised(LONG pixel, int extent) {
-    return static_cast<LONG>((static_cast<LONGLONG>(pixel) * 65536 + extent - 1) / extent);
+// Absolute moves over the virtual screen, every monitor's, address it in
+// 65536 steps from its top-left corner; rounding up lands on the wanted pixel
+// whether the system scales by 65535 or 65536.
+LONG Normalised(LONG pixel, int origin, int extent) {
+    return static_cast<LONG>((static_cast<LONGLONG>(pixel - origin) * 65536 + extent - 1) / extent);
 }
 
 bool IsDown(int virtualKey) {
@@ -38,9 +39,12 @@ bool IsDown(int virtualKey) {
 } // namespace
 
 bool MovePointerTo(POINT screen, POINT* reached) {
-    const LONG x = Normalised(screen.x, GetSystemMetrics(SM_CXSCREEN));
-    const LONG y = Normalised(screen.y, GetSystemMetrics(SM_CYSCREEN));
-    SendMouse(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, x, y);
+    const LONG x = Normalised(screen.x, GetSystemMetrics(SM_XVIRTUALSCREEN),
+                              GetSystemMetrics(SM_CXVIRTUALSCREEN));
+    const LONG y = Normalised(screen.y, GetSystemMetrics(SM_YVIRTUALSCREEN),
+                              GetSystemMetrics(SM_CYVIRTUALSCREEN));
+    const DWORD move = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK;
+    SendMouse(move, x, y);
     ULONGLONG sent = GetTickCount64();
     POINT now = {};
     // Under Wine an X pointer event that comes in late (as when a pointer
@@ -52,7 +56,7 @@ bool MovePointerTo(POINT screen, POINT* reached) {
                 return true;
             }
             if (GetTickCount64() - sent >= kMoveAgainMs) {
-                SendMouse(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, x, y);
+                SendMouse(move, x, y);
                 sent = GetTickCount64();
             }
             return false;

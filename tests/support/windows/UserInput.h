@@ -7,9 +7,9 @@
 // How long a pointer move may take to arrive.
 const DWORD kPointerArrivalMs = 5000;
 
-// Moves the pointer to a screen point with an absolute move and waits until
-// the system reports it there; false if it never arrived, with where it is
-// left in `reached`.
+// Moves the pointer to a screen point, on any monitor, with an absolute move
+// and waits until the system reports it there; false if it never arrived,
+// with where it is left in `reached`.
 bool MovePointerTo(POINT screen, POINT* reached = nullptr);
 
 void PressLeftButton();
