@@ -1,0 +1,54 @@
+// The monitors a session is expected to have, and the check that it has
+// them, so that a run that fell back to one monitor cannot pass.
+#pragma once
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+struct Monitor {
+    const char* name;
+    RECT area;
+    bool primary;
+};
+
+// Four 800x600 monitors in two rows of two, the primary top-left.
+const Monitor kTwoByTwo[] = {
+    {"top-left (primary)", {0, 0, 800, 600}, true},
+    {"top-right", {800, 0, 1600, 600}, false},
+    {"bottom-left", {0, 600, 800, 1200}, false},
+    {"bottom-right", {800, 600, 1600, 1200}, false},
+};
+
+// The same four with the primary bottom-right: the others lie left of it,
+// above it, or both, at negative coordinates.
+const Monitor kPrimaryBottomRight[] = {
+    {"top-left", {-800, -600, 0, 0}, false},
+    {"top-right", {0, -600, 800, 0}, false},
+    {"bottom-left", {-800, 0, 0, 600}, false},
+    {"bottom-right (primary)", {0, 0, 800, 600}, true},
+};
+
+// The system lists exactly these monitors (in any order), this primary at
+// (0, 0), and as many in SM_CMONITORS.
+::testing::AssertionResult HasMonitors(const std::vector<Monitor>& expected);
+
+template <size_t N>::testing::AssertionResult HasMonitors(const Monitor (&expected)[N]) {
+    return HasMonitors(std::vector<Monitor>(expected, expected + N));
+}
+
+// The name of the expected monitor that holds `screen`, or "no monitor".
+template <size_t N> std::string MonitorOf(const Monitor (&monitors)[N], POINT screen) {
+    for (const Monitor& monitor : monitors) {
+        if (PtInRect(&monitor.area, screen)) {
+            return monitor.name;
+        }
+    }
+    return "no monitor";
+}
+
+std::string Text(POINT point);
+std::string Text(const RECT& rect);
