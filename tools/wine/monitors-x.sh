@@ -37,13 +37,14 @@ case $3 in
 esac
 [[ -e /proc/$$/fd/$fd ]] || die "descriptor $fd is not open"
 # The outputs in the order the screens are asked for, with their X positions.
-screens=(0,0,800,600 800,0,800,600 0,600,800,600 800,600,800,600)
+screens=("0,0,800,600" "800,0,800,600" "0,600,800,600" "800,600,800,600")
 expected=$(printf '%s\n' "VNC-0 800x600+0+0" "VNC-1 800x600+800+0" "VNC-2 800x600+0+600" \
     "VNC-3 800x600+800+600" "primary $primary")
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/monitors-x.XXXXXX")
 xpid=
+# shellcheck disable=SC2317 # called by the EXIT trap
 finish() {
     if [[ -n $xpid ]]; then
         kill -TERM "$xpid" 2>/dev/null || true
@@ -67,7 +68,8 @@ for _ in $(seq 150); do
     sleep 0.1
 done
 [[ -s $work/display && -S $work/rfb ]] || die "Xtigervnc did not come up within 15 s"
-export DISPLAY=:$(head -n 1 "$work/display")
+DISPLAY=:$(head -n 1 "$work/display")
+export DISPLAY
 
 /usr/bin/python3 "$here/rfb_screen_layout.py" "$work/rfb" "${screens[@]}" ||
     die "Xtigervnc refused the layout $3"
