@@ -80,7 +80,7 @@ seen=$(xrandr | awk '$2 == "connected" {
     die "layout $3 not in place; expected:
 $expected
 xrandr shows:
-$(xrandr)"
+$(xrandr | grep ' connected')"
 
 echo "${DISPLAY#:}" >&"$fd"
 exec {fd}>&-
