@@ -101,7 +101,12 @@ static WCHAR* dos_path(const WCHAR* program) {
 }
 
 static int hold(const WCHAR* ready_file) {
-    WCHAR* converted = dos_path(ready_file);
+    WCHAR* converted;
+    /* Attaches this process to its desktop, which explorer then keeps up:
+       started without one, the holder of a session without a virtual desktop
+       would keep nothing. */
+    GetDesktopWindow();
+    converted = dos_path(ready_file);
     const WCHAR* path = converted != NULL ? converted : ready_file;
     HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
     DWORD written = 0;

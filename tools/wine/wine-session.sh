@@ -18,7 +18,7 @@
 #                           a read-only view of the host, and every other Wine
 #                           process of the session joins its mount namespace.
 #   WINE_SESSION_DPI=N      LogPixels of the prefix (default 96); Wine 10 scales by it.
-#   WINE_SESSION_MONITORS   a layout of x-monitors.sh: its X server, and no virtual
+#   WINE_SESSION_MONITORS   a layout of monitors-x.sh: its X server, and no virtual
 #                           desktop, so that Wine sees every monitor.
 #   WINE_SESSION_DISPLAY=:N an X display to use instead of an X server of its own.
 #   WINE_SESSION_SCREEN=WxH the virtual desktop's size (and Xvfb's), 1024x768 unless set.
@@ -252,7 +252,8 @@ start_x_server() {
     local display_file=$STATE_DIR/display
     rm -f "$display_file"
     if [[ -n ${WINE_SESSION_MONITORS:-} ]]; then
-        daemon "$STATE_DIR/x.log" "$SOURCE_DIR/x-monitors.sh" "$WINE_SESSION_MONITORS" "$display_file"
+        FD3=$display_file daemon "$STATE_DIR/x.log" "$SOURCE_DIR/monitors-x.sh" -displayfd 3 \
+            "$WINE_SESSION_MONITORS"
     else
         FD3=$display_file daemon "$STATE_DIR/x.log" Xvfb -displayfd 3 -screen 0 "${SCREEN}x24" -nolisten tcp
     fi
@@ -460,7 +461,10 @@ cmd_up() {
     # Fontconfig's cache: the host's home is read-only in the Wine 10 namespace.
     export XDG_CACHE_HOME=$STATE_DIR/cache
     export WINE_SESSION_DIR=$STATE_DIR WINE_SESSION_LAUNCHER=$STATE_DIR/launch.exe
-    export WINE_SESSION_DESKTOP=${WINE_SESSION_DESKTOP:-wine-test}
+    # A named desktop other than the default one would be a virtual one, of one monitor.
+    WINE_SESSION_DESKTOP=${WINE_SESSION_DESKTOP:-wine-test}
+    [[ -z ${WINE_SESSION_MONITORS:-} ]] || WINE_SESSION_DESKTOP=Default
+    export WINE_SESSION_DESKTOP
     WINE_SESSION_OWNER_ID=$(process_id "$owner") || die "no owner process $owner"
     WINE_SESSION_X_PID='' WINE_SESSION_WINESERVER_PID='' WINE_SESSION_DESKTOP_PID='' WINE_SESSION_READY=0
 
