@@ -259,7 +259,7 @@ start_x_server() {
     fi
     WINE_SESSION_X_PID=$!
     # The display number appears once the server accepts clients.
-    wait_until 30 "the X server" "$WINE_SESSION_X_PID" grep -q '^[0-9][0-9]*$' "$display_file"
+    wait_until 30 "the X server" "$WINE_SESSION_X_PID" grep -qs '^[0-9][0-9]*$' "$display_file"
     DISPLAY=:$(head -n1 "$display_file")
     export DISPLAY
 }

@@ -112,12 +112,15 @@ class PickerOnEveryMonitor : public PickerOnWine {
                 return swatch == expected;
             },
             kReactMs);
-        ::testing::AssertionResult result = labelRight && swatchRight
-                                                ? ::testing::AssertionSuccess()
-                                                : ::testing::AssertionFailure();
-        return result << "pointer at " << Text(point) << " on the " << monitor.name
-                      << " monitor: expected " << Describe(expected) << "; the label shows "
-                      << Describe(label) << ", the swatch " << Describe(swatch);
+        if (labelRight && swatchRight) {
+            std::printf("[ measured ] pointer at %s on the %s monitor: label and swatch show %s\n",
+                        Text(point).c_str(), monitor.name, Describe(expected).c_str());
+            return ::testing::AssertionSuccess();
+        }
+        return ::testing::AssertionFailure()
+               << "pointer at " << Text(point) << " on the " << monitor.name
+               << " monitor: expected " << Describe(expected) << "; the label shows "
+               << Describe(label) << ", the swatch " << Describe(swatch);
     }
 
     std::vector<std::unique_ptr<PositionColourWindow>> windows;
