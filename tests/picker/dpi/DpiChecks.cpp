@@ -5,6 +5,7 @@
 
 #include "ClipboardText.h"
 #include "ColourWindow.h"
+#include "GeometryText.h"
 #include "PickerView.h"
 #include "ScreenSnapshot.h"
 #include "SessionDpi.h"
@@ -12,16 +13,6 @@
 #include "WaitChecks.h"
 
 namespace {
-
-std::string Text(POINT point) {
-    return "(" + std::to_string(point.x) + ", " + std::to_string(point.y) + ")";
-}
-
-std::string Text(const RECT& rect) {
-    const POINT corner = {rect.left, rect.top};
-    const POINT end = {rect.right, rect.bottom};
-    return Text(corner) + "-" + Text(end);
-}
 
 RECT ScreenRectOfWindow(HWND window) {
     RECT rect = {};

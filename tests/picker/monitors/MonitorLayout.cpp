@@ -31,16 +31,6 @@ std::string Describe(const std::vector<Monitor>& monitors) {
 
 } // namespace
 
-std::string Text(POINT point) {
-    return "(" + std::to_string(point.x) + ", " + std::to_string(point.y) + ")";
-}
-
-std::string Text(const RECT& rect) {
-    const POINT corner = {rect.left, rect.top};
-    const POINT end = {rect.right, rect.bottom};
-    return Text(corner) + "-" + Text(end);
-}
-
 ::testing::AssertionResult HasMonitors(const std::vector<Monitor>& expected) {
     std::vector<Monitor> found;
     EnumDisplayMonitors(0, 0, AddMonitor, reinterpret_cast<LPARAM>(&found));

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "GeometryText.h"
+
 struct Monitor {
     const char* name;
     RECT area;
@@ -49,6 +51,3 @@ template <size_t N> std::string MonitorOf(const Monitor (&monitors)[N], POINT sc
     }
     return "no monitor";
 }
-
-std::string Text(POINT point);
-std::string Text(const RECT& rect);
