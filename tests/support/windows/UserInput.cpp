@@ -32,11 +32,27 @@ LONG Normalised(LONG pixel, int origin, int extent) {
     return static_cast<LONG>((static_cast<LONGLONG>(pixel - origin) * 65536 + extent - 1) / extent);
 }
 
+// A thread message of this program's own, posted only to read its stamp.
+const UINT kPointerProbe = WM_APP + 0x50;
+
 bool IsDown(int virtualKey) {
     return (GetAsyncKeyState(virtualKey) & 0x8000) != 0;
 }
 
 } // namespace
+
+bool SystemPointer(POINT* where) {
+    if (!PostThreadMessageA(GetCurrentThreadId(), kPointerProbe, 0, 0)) {
+        return false;
+    }
+    MSG message;
+    HWND threadOnly = reinterpret_cast<HWND>(-1);
+    if (!PeekMessageA(&message, threadOnly, kPointerProbe, kPointerProbe, PM_REMOVE)) {
+        return false;
+    }
+    *where = message.pt;
+    return true;
+}
 
 bool MovePointerTo(POINT screen, POINT* reached) {
     const LONG x = Normalised(screen.x, GetSystemMetrics(SM_XVIRTUALSCREEN),
@@ -52,7 +68,7 @@ bool MovePointerTo(POINT screen, POINT* reached) {
     // absolute move can be sent again without harm until it holds.
     const bool arrived = WaitFor(
         [&] {
-            if (GetCursorPos(&now) && now.x == screen.x && now.y == screen.y) {
+            if (SystemPointer(&now) && now.x == screen.x && now.y == screen.y) {
                 return true;
             }
             if (GetTickCount64() - sent >= kMoveAgainMs) {

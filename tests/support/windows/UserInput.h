@@ -7,8 +7,14 @@
 // How long a pointer move may take to arrive.
 const DWORD kPointerArrivalMs = 5000;
 
+// Where the system has the pointer: the position it stamps on a message posted
+// now, the one the next mouse message would carry. Under Wine, GetCursorPos
+// answers from the X server once the pointer has been still for 100 ms, and
+// while the session's X grab holds X's pointer still, that is another point.
+bool SystemPointer(POINT* where);
+
 // Moves the pointer to a screen point, on any monitor, with an absolute move
-// and waits until the system reports it there; false if it never arrived,
+// and waits until the system has it there; false if it never arrived,
 // with where it is left in `reached`.
 bool MovePointerTo(POINT screen, POINT* reached = nullptr);
 
