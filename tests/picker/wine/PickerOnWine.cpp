@@ -4,6 +4,7 @@
 
 #include "ClipboardText.h"
 #include "ColourWindow.h"
+#include "GeometryText.h"
 #include "PickerView.h"
 #include "UserInput.h"
 #include "WaitChecks.h"
@@ -118,14 +119,21 @@ void PickerOnWine::TearDown() {
            << screen.y << "; it is at " << reached.x << ", " << reached.y;
 }
 
+::testing::AssertionResult PickerOnWine::MovePointerOnto(const ColourWindow& window) {
+    ::testing::AssertionResult shown = Shown(window);
+    if (!shown) {
+        return shown;
+    }
+    return MovePointer(window.Centre());
+}
+
 ::testing::AssertionResult PickerOnWine::Shown(const ColourWindow& window) const {
     if (!window.Handle()) {
         return ::testing::AssertionFailure()
                << "the colour window " << HexCode(window.Colour()) << " could not be made";
     }
-    const POINT centre = window.Centre();
     return WaitUntilEqual(
-        "the colour window's centre", [centre] { return HexCode(ScreenPixel(centre)); },
+        "the colour window's centre", [&window] { return HexCode(window.CentreOnScreen()); },
         HexCode(window.Colour()), kReactMs);
 }
 
@@ -160,8 +168,15 @@ std::string PickerOnWine::Label() const {
 }
 
 ::testing::AssertionResult PickerOnWine::LabelShows(const std::string& code) const {
-    return WaitUntilEqual(
+    ::testing::AssertionResult shown = WaitUntilEqual(
         "the label's text", [this] { return Label(); }, code, kReactMs);
+    POINT pointer = {};
+    if (!shown && SystemPointer(&pointer)) {
+        // Tells a picker that misread the screen from a screen that showed another colour.
+        shown << "; the system has the pointer at " << Text(pointer) << ", where the screen shows "
+              << HexCode(ScreenPixel(pointer));
+    }
+    return shown;
 }
 
 // The swatch repaints after the label's text has changed, in the picker's

@@ -59,6 +59,10 @@ class PickerOnWine : public ::testing::Test {
 
     // Moves the pointer and waits until it is there.
     ::testing::AssertionResult MovePointer(POINT screen);
+    // Moves the pointer to the window's centre once the screen shows the
+    // window's colour there, so that what the picker then shows is checked
+    // against what the screen showed.
+    ::testing::AssertionResult MovePointerOnto(const ColourWindow& window);
 
     // Waits until the screen shows the window's colour at its centre.
     ::testing::AssertionResult Shown(const ColourWindow& window) const;

@@ -120,7 +120,7 @@ TEST_P(PickerBusyClipboard, RightPressWhileAnotherHolderHasTheClipboardOpen) {
     ASSERT_TRUE(Shown(known));
     ASSERT_TRUE(StartPicker());
     ASSERT_TRUE(StartPickingWithKey());
-    ASSERT_TRUE(MovePointer(known.Centre()));
+    ASSERT_TRUE(MovePointerOnto(known));
     ASSERT_TRUE(LabelShows(kKnownCode));
 
     ClipboardHolder holder(busy.holdMs);

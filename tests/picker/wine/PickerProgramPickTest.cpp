@@ -54,7 +54,7 @@ TEST_P(PickerStart, TakesCaptureAndCrossThenPicksAPaintedColour) {
         [arrow](HCURSOR cursor) { return cursor && cursor != arrow; }, kReactMs));
     const HCURSOR cross = ShownCursor();
 
-    ASSERT_TRUE(MovePointer(known.Centre()));
+    ASSERT_TRUE(MovePointerOnto(known));
     EXPECT_TRUE(LabelShows(kKnownCode));
     EXPECT_TRUE(SwatchShows(kKnownCode));
     EXPECT_EQ(dialog, Capture());
@@ -96,7 +96,7 @@ TEST_F(PickerOnWine, RefusesBlackAndWhiteAndGoesOnToPickAnotherColour) {
     for (const ColourWindow* window : refused) {
         const std::string code = HexCode(ScreenPixel(window->Centre()));
         SCOPED_TRACE("right press on " + code);
-        ASSERT_TRUE(MovePointer(window->Centre()));
+        ASSERT_TRUE(MovePointerOnto(*window));
         ASSERT_TRUE(LabelShows(code));
         PressRightButton();
         ReleaseRightButton();
@@ -106,7 +106,7 @@ TEST_F(PickerOnWine, RefusesBlackAndWhiteAndGoesOnToPickAnotherColour) {
         EXPECT_EQ(dialog, Capture());
     }
 
-    ASSERT_TRUE(MovePointer(known.Centre()));
+    ASSERT_TRUE(MovePointerOnto(known));
     ASSERT_TRUE(LabelShows(kKnownCode));
     PressRightButton();
     ReleaseRightButton();

@@ -13,6 +13,10 @@ class ColourWindow {
 
     // True once the window is up and the screen shows its colour at the centre.
     bool WaitUntilShown(DWORD milliseconds) const;
+    // The screen's pixel at the window's centre. When it is not the window's
+    // colour, the window is asked to paint itself again, and a screen that
+    // showed the colour before and lost it is reported on stderr.
+    COLORREF CentreOnScreen() const;
 
     POINT Centre() const;
     HWND Handle() const { return window; }
@@ -23,6 +27,7 @@ class ColourWindow {
     HBRUSH brush = 0;
     RECT area;
     COLORREF colour;
+    mutable bool seen = false;
 };
 
 // A borderless top-most popup over screenArea, of a window class registered
