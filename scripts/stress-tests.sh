@@ -9,8 +9,8 @@
 #
 #   scripts/stress-tests.sh [RUNS [PLATFORM...]]
 #
-# Not part of scripts/test.sh: a run of both platforms takes about 10 minutes
-# here with the win32 build emulated, one of Wine 8 alone about 2.5. Logs of
+# Not part of scripts/test.sh: a run of both platforms took about 1.6 minutes
+# on 2 cores that run 32-bit code natively, ten runs 16 minutes. Logs of
 # every run go to build/stress/.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
