@@ -183,9 +183,10 @@ TEST_F(CaptureAtNegativeCoordinates, RightPressArrivesSignExtended) {
 }
 
 // What the display's device context and the screen's read at points on each
-// monitor, printed for the record; only the layout and the painted windows
-// are checked. Under Wine the "DISPLAY" context was seen to take the virtual
-// screen's corner as its origin, where Windows takes the primary's.
+// monitor, printed for the record; only the layout and that each window was
+// made are checked, and a second lets them paint. Under Wine the "DISPLAY"
+// context was seen to take the virtual screen's corner as its origin, where
+// Windows takes the primary's.
 TEST(ScreenReadsAtNegativeCoordinates, AreRecorded) {
     ASSERT_TRUE(HasMonitors(kPrimaryBottomRight));
     const COLORREF colours[] = {RGB(0xC0, 0x20, 0x30), RGB(0x20, 0xB0, 0x40), RGB(0x30, 0x40, 0xD0),
