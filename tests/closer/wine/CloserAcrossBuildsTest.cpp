@@ -7,7 +7,8 @@
 // build into build/<preset>/bin (CMakePresets.json), so from
 // build/win64/bin/closer_wine_tests.exe the 32-bit picker is
 // ..\..\win32\bin\picker.exe, and from build/win32/bin the 64-bit one is
-// ..\..\win64\bin\picker.exe. scripts/test.sh builds both before any test runs.
+// ..\..\win64\bin\picker.exe. scripts/test.sh builds both before any test runs; where
+// the other build was not made, its pairings are skipped with that reason.
 #include "ClipboardText.h"
 #include "CloserRunChecks.h"
 #include "PickerTexts.h"
@@ -54,6 +55,15 @@ class CloserAcrossBuilds : public ::testing::TestWithParam<const char*> {
                             "not \"yes\"; see the probe's line in the test output)";
         }
         ASSERT_TRUE(FileExists(closer)) << "no closer.exe beside the tests";
+        // A build that was not made is no fault of this one's closer.
+        if (build != ThisBuild()) {
+            for (const char* program : {"picker.exe", "bare_dialog.exe"}) {
+                const std::string path = ProgramOfBuild(build, program);
+                if (!FileExists(path)) {
+                    GTEST_SKIP() << path << " is missing: build the " << build << " preset";
+                }
+            }
+        }
     }
 
     // Starts `program` of the build under test in `folder` and waits for the
