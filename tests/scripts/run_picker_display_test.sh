@@ -68,8 +68,8 @@ our_xclips() {
     for dir in /proc/[0-9]*; do
         pid=${dir#/proc/}
         [[ $(cat "$dir/comm" 2>/dev/null) == xclip ]] || continue
-        tr '\0' '\n' <"$dir/environ" 2>/dev/null | grep -qxF "PICKER_HOME=$home" || continue
-        tr '\0' '\n' <"$dir/environ" 2>/dev/null | grep -qxF "DISPLAY=$DISPLAY" || continue
+        tr '\0' '\n' 2>/dev/null <"$dir/environ" | grep -qxF "PICKER_HOME=$home" || continue
+        tr '\0' '\n' 2>/dev/null <"$dir/environ" | grep -qxF "DISPLAY=$DISPLAY" || continue
         echo "$pid"
     done
 }
@@ -130,28 +130,28 @@ display_reported() {
 }
 
 # start_picker LOG [ARGS...]: run-picker.sh in a process group of its own.
+run_log=
 start_picker() {
     local log=$1
     shift
+    run_log=$log
     PICKER_HOME=$home PICKER_TIMEOUT=300 setsid bash "$repo/scripts/run-picker.sh" "$@" >"$log" 2>&1 &
     run_pid=$!
     # A script that has already ended will never show the dialog awaited next.
     awaiting_run=$run_pid
 }
 
-# finish_picker LOG: waits for run-picker.sh to return and checks its status.
+# finish_picker: waits for run-picker.sh to return and checks its status.
 finish_picker() {
-    local log=$1 rc=0
+    local rc=0
     awaiting_run=
     if ! await 180 "run-picker.sh to return" gone "$run_pid"; then
-        tail -n 20 "$log"
         end_group "$run_pid"
         return 1
     fi
     wait "$run_pid" || rc=$?
     run_pid=
     if ((rc != 0)); then
-        tail -n 20 "$log"
         fail "run-picker.sh exited with $rc"
         return 1
     fi
@@ -224,7 +224,7 @@ case_dialog_background() {
     colour=$seen
     note "dialog at $X,$Y ${WIDTH}x$HEIGHT; the X screen shows $colour at $px,$py"
     xdotool click 3
-    finish_picker "$log" || return 1
+    finish_picker || return 1
     grep -q "picking reaches only the picker's own dialog" "$log" ||
         fail "run-picker.sh did not tell that picking reaches only its own dialog"
     check_result "$log" "$colour"
@@ -241,7 +241,7 @@ case_escape() {
     xdotool mousemove --sync "$px" "$py"
     await 30 "the dialog's background painted at $px,$py" painted "$px" "$py" || return 1
     xdotool key Escape
-    finish_picker "$log" || return 1
+    finish_picker || return 1
     check_result "$log" "#"
 }
 
@@ -276,7 +276,7 @@ case_desktop() {
     await 30 "the swatch to show $DESKTOP_COLOUR while the pointer is at $cx,$cy" \
         swatch_shows "$DESKTOP_COLOUR" "$X" "$Y" "$WIDTH" "$HEIGHT" "$cx" "$cy" || return 1
     xdotool click 3
-    finish_picker "$log" || return 1
+    finish_picker || return 1
     xdotool mouseup 1
     check_result "$log" "$DESKTOP_COLOUR"
     await 30 "the colour window's run to end with the session" gone "$colour_pid" || true
@@ -286,10 +286,17 @@ mkdir -p "$scratch"
 cc -std=c99 -O2 -Wall -Wextra -Werror -o "$scratch/x_pixel" "$repo/tests/scripts/x_pixel.c" -lX11
 start_xvfb
 for case in case_dialog_background case_escape case_desktop; do
+    run_log=
+    before=$failures
     if ! "$case"; then
         fail "$case did not finish"
         end_group "$run_pid"
         run_pid=
+    fi
+    # What run-picker.sh said names the cause of a failure.
+    if ((failures > before)) && [[ -n $run_log ]]; then
+        note "run-picker.sh's output in $case:"
+        sed 's/^/    /' "$run_log" || true
     fi
 done
 if ((failures)); then
