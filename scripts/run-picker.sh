@@ -131,7 +131,8 @@ run_on_display() {
     if [[ ! -f $WINEPREFIX/system.reg ]]; then
         say "creating the Wine prefix $WINEPREFIX"
         timeout 300 "$WINE" wineboot -i >"$home/prefix.log" 2>&1 || {
-            echo "run-picker: wineboot failed; see $home/prefix.log" >&2
+            echo "run-picker: wineboot failed with status $? (124: not done within 300 s);" \
+                "see $home/prefix.log" >&2
             exit 1
         }
         # wineboot's own server goes away by itself; the persistent one replaces it.

@@ -62,12 +62,12 @@ Xtigervnc -displayfd 4 -geometry 1600x1200 -depth 24 -nolisten tcp -rfbport -1 \
     </dev/null >"$work/x.log" 2>&1 &
 xpid=$!
 exec 4>&-
-for _ in $(seq 150); do
+for _ in $(seq 600); do
     [[ -s $work/display && -S $work/rfb ]] && break
     kill -0 "$xpid" 2>/dev/null || die "Xtigervnc exited: $(tail -n 5 "$work/x.log")"
     sleep 0.1
 done
-[[ -s $work/display && -S $work/rfb ]] || die "Xtigervnc did not come up within 15 s"
+[[ -s $work/display && -S $work/rfb ]] || die "Xtigervnc did not come up within 60 s"
 DISPLAY=:$(head -n 1 "$work/display")
 export DISPLAY
 

@@ -57,7 +57,7 @@ usage() {
 # A zombie still answers kill -0, but it has let go of everything it held.
 is_running() {
     local stat
-    [[ -n ${1:-} && -r /proc/$1/stat ]] && read -r stat <"/proc/$1/stat" 2>/dev/null || return 1
+    [[ -n ${1:-} && -r /proc/$1/stat ]] && read -r stat 2>/dev/null <"/proc/$1/stat" || return 1
     stat=${stat##*) }
     [[ ${stat%% *} != Z ]]
 }
@@ -65,7 +65,7 @@ is_running() {
 # "PID STARTTIME": a process, told apart from a later one with the same pid.
 process_id() {
     local stat
-    read -r stat <"/proc/$1/stat" 2>/dev/null || return 1
+    read -r stat 2>/dev/null <"/proc/$1/stat" || return 1
     stat=${stat##*) }
     echo "$1 $(cut -d' ' -f20 <<<"$stat")"
 }
@@ -77,7 +77,7 @@ belongs_to_session() {
     is_running "$1" || return 1
     exe=$(readlink "/proc/$1/exe" 2>/dev/null) || return 1
     [[ $exe == /usr/lib/wine/* ]] || return 1
-    tr '\0' '\n' <"/proc/$1/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX"
+    tr '\0' '\n' 2>/dev/null <"/proc/$1/environ" | grep -qxF "WINEPREFIX=$WINEPREFIX"
 }
 
 session_wine_processes() {
@@ -175,7 +175,7 @@ session_is_live() {
         if [[ -n $WINE_SESSION_X_PID ]]; then
             is_running "$WINE_SESSION_X_PID"
         else
-            timeout 5 xdpyinfo >/dev/null 2>&1
+            timeout 30 xdpyinfo >/dev/null 2>&1
         fi
     )
 }
@@ -259,7 +259,7 @@ start_x_server() {
     fi
     WINE_SESSION_X_PID=$!
     # The display number appears once the server accepts clients.
-    wait_until 30 "the X server" "$WINE_SESSION_X_PID" grep -qs '^[0-9][0-9]*$' "$display_file"
+    wait_until 60 "the X server" "$WINE_SESSION_X_PID" grep -qs '^[0-9][0-9]*$' "$display_file"
     DISPLAY=:$(head -n1 "$display_file")
     export DISPLAY
 }
@@ -288,19 +288,20 @@ start_wineserver() {
             --dev-bind /dev /dev --bind /tmp /tmp --bind "$STATE_DIR" "$STATE_DIR" \
             --bind "$REPO_DIR/build" "$REPO_DIR/build" --ro-bind "$root/usr" /usr \
             --ro-bind "$root/etc" /etc --ro-bind "$root/var" /var -- "$WINESERVER" -f -p
-        wait_until 15 "bwrap" "$!" grep -q child-pid "$info"
+        wait_until 60 "bwrap" "$!" grep -q child-pid "$info"
         WINE_SESSION_WINESERVER_PID=$(sed -n 's/.*"child-pid": *\([0-9]*\).*/\1/p' "$info")
     else
         daemon "$STATE_DIR/wineserver.log" "$WINESERVER" -f -p
         WINE_SESSION_WINESERVER_PID=$!
     fi
     # Its socket lies in /tmp, which the namespace shares with the host.
-    wait_until 15 "the wineserver" "$WINE_SESSION_WINESERVER_PID" socket_exists
+    wait_until 60 "the wineserver" "$WINE_SESSION_WINESERVER_PID" socket_exists
 }
 
 stop_wineserver() {
-    # SIGINT makes the server end its clients and save the registry.
-    stop "${WINE_SESSION_WINESERVER_PID:-}" INT 20
+    # SIGINT makes the server end its clients and save the registry, which
+    # a SIGKILL would lose.
+    stop "${WINE_SESSION_WINESERVER_PID:-}" INT 60
     WINE_SESSION_WINESERVER_PID=
 }
 
@@ -342,7 +343,8 @@ ensure_prefix() {
     note "creating the Wine prefix $WINEPREFIX"
     rm -rf "$WINEPREFIX"
     start_wineserver
-    wine_bounded 300 wineboot -i >>"$STATE_DIR/prefix.log" 2>&1 || die "wineboot -i failed; see $STATE_DIR/prefix.log"
+    wine_bounded 300 wineboot -i >>"$STATE_DIR/prefix.log" 2>&1 ||
+        die "wineboot -i failed with status $? (124: not done within 300 s); see $STATE_DIR/prefix.log"
     # A crashing test must end with a backtrace, not wait on a crash dialog.
     wine_bounded 60 reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
         >>"$STATE_DIR/prefix.log" 2>&1 || die "cannot configure winedbg; see $STATE_DIR/prefix.log"
@@ -374,7 +376,7 @@ start_desktop() {
     daemon "$STATE_DIR/desktop.log" "${enter[@]}" "$WINE" "${desktop[@]}" \
         "$(dos_path "$WINE_SESSION_LAUNCHER")" -hold "$ready"
     WINE_SESSION_DESKTOP_PID=$!
-    wait_until 60 "the desktop" "$WINE_SESSION_DESKTOP_PID" test -s "$ready"
+    wait_until 180 "the desktop" "$WINE_SESSION_DESKTOP_PID" test -s "$ready"
 }
 
 # Whether 32-bit programs run, asked once in the session's own prefix.
@@ -472,7 +474,7 @@ cmd_up() {
     build_tools
     if [[ -n ${WINE_SESSION_DISPLAY:-} ]]; then
         export DISPLAY=$WINE_SESSION_DISPLAY
-        timeout 5 xdpyinfo >/dev/null 2>&1 || die "cannot open the display $DISPLAY"
+        timeout 30 xdpyinfo >/dev/null 2>&1 || die "the display $DISPLAY did not answer xdpyinfo within 30 s"
     else
         start_x_server
     fi
@@ -508,7 +510,7 @@ start_grab() {
     : >"$out"
     daemon "$out" "$STATE_DIR/grab_pointer" "$1"
     echo "$!" >"$STATE_DIR/grab.pid"
-    wait_until 10 "the pointer grab" "$!" grep -qx grabbed "$out"
+    wait_until 30 "the pointer grab" "$!" grep -qx grabbed "$out"
 }
 
 stop_grab() {
