@@ -12,6 +12,7 @@
 #include "PickerOnWine.h"
 #include "PickerView.h"
 #include "PositionColourWindow.h"
+#include "ShownOnScreen.h"
 #include "UserInput.h"
 #include "WaitChecks.h"
 
@@ -68,16 +69,21 @@ class PickerOnEveryMonitor : public PickerOnWine {
     // The window on each monitor shows its own positions, and none shows
     // the colour that the primary has at the same offset.
     ::testing::AssertionResult WindowsShown() const {
-        for (const Monitor& monitor : kTwoByTwo) {
+        for (size_t i = 0; i < windows.size(); ++i) {
+            const Monitor& monitor = kTwoByTwo[i];
+            std::vector<PaintedPixel> painted;
             for (const POINT& offset : kOffsets) {
                 const POINT point = OnMonitor(monitor, offset);
-                const std::string expected = HexCode(PositionColour(point));
-                ::testing::AssertionResult shown = WaitUntilEqual(
-                    "the pixel at " + Text(point) + " on the " + monitor.name + " monitor",
-                    [point] { return HexCode(ScreenPixel(point)); }, expected, kReactMs);
-                if (!shown) {
-                    return shown;
-                }
+                painted.push_back({point, PositionColour(point)});
+            }
+            std::vector<COLORREF> seen;
+            if (!ShowOnScreen(windows[i]->Handle(), painted, kAppearMs, &seen)) {
+                return ::testing::AssertionFailure()
+                       << NotShown(std::string("the pixel on the ") + monitor.name + " monitor",
+                                   painted, seen, kAppearMs);
+            }
+            for (const POINT& offset : kOffsets) {
+                const POINT point = OnMonitor(monitor, offset);
                 const POINT same = OnMonitor(Primary(), offset);
                 if (&monitor != &Primary() && ScreenPixel(same) == ScreenPixel(point)) {
                     return ::testing::AssertionFailure()

@@ -132,9 +132,13 @@ void PickerOnWine::TearDown() {
         return ::testing::AssertionFailure()
                << "the colour window " << HexCode(window.Colour()) << " could not be made";
     }
-    return WaitUntilEqual(
-        "the colour window's centre", [&window] { return HexCode(window.CentreOnScreen()); },
-        HexCode(window.Colour()), kReactMs);
+    COLORREF seen = CLR_INVALID;
+    if (window.WaitUntilShown(kAppearMs, &seen)) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure()
+           << "waited " << kAppearMs << " ms for the colour window's centre to be "
+           << HexCode(window.Colour()) << "; last seen: " << HexCode(seen);
 }
 
 POINT PickerOnWine::ScreenPointOfClient(int x, int y) const {

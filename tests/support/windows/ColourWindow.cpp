@@ -1,8 +1,8 @@
 #include "ColourWindow.h"
 
-#include <cstdio>
+#include <vector>
 
-#include "PickerView.h"
+#include "ShownOnScreen.h"
 #include "Waiting.h"
 
 namespace {
@@ -63,31 +63,12 @@ ColourWindow::~ColourWindow() {
     PumpMessages();
 }
 
-bool ColourWindow::WaitUntilShown(DWORD milliseconds) const {
-    if (!window || !brush) {
-        return false;
-    }
-    return WaitFor([this] { return CentreOnScreen() == colour; }, milliseconds);
-}
-
-// Under Wine 10 on a loaded machine a shown window's area was seen to read
-// black for seconds while its thread pumped messages; a repaint is the
-// window's own business, so it is asked for, and said.
-COLORREF ColourWindow::CentreOnScreen() const {
-    const COLORREF shown = ScreenPixel(Centre());
-    if (shown == colour) {
-        seen = true;
-        return shown;
-    }
-    if (window) {
-        if (seen) {
-            std::fprintf(stderr,
-                         "note: the screen lost colour window %s's pixels (it showed %s); asked "
-                         "the window to paint again\n",
-                         HexCode(colour).c_str(), HexCode(shown).c_str());
-            seen = false;
-        }
-        RedrawWindow(window, 0, 0, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
+bool ColourWindow::WaitUntilShown(DWORD milliseconds, COLORREF* seen) const {
+    std::vector<COLORREF> read;
+    const bool shown =
+        window && brush && ShowOnScreen(window, {{Centre(), colour}}, milliseconds, &read);
+    if (seen) {
+        *seen = read.empty() ? CLR_INVALID : read[0];
     }
     return shown;
 }

@@ -11,12 +11,9 @@ class ColourWindow {
     ColourWindow(const ColourWindow&) = delete;
     ColourWindow& operator=(const ColourWindow&) = delete;
 
-    // True once the window is up and the screen shows its colour at the centre.
-    bool WaitUntilShown(DWORD milliseconds) const;
-    // The screen's pixel at the window's centre. When it is not the window's
-    // colour, the window is asked to paint itself again, and a screen that
-    // showed the colour before and lost it is reported on stderr.
-    COLORREF CentreOnScreen() const;
+    // True once the window is up and the screen shows its colour at the
+    // centre (ShowOnScreen); `seen` gets the colour last read there.
+    bool WaitUntilShown(DWORD milliseconds, COLORREF* seen = nullptr) const;
 
     POINT Centre() const;
     HWND Handle() const { return window; }
@@ -27,7 +24,6 @@ class ColourWindow {
     HBRUSH brush = 0;
     RECT area;
     COLORREF colour;
-    mutable bool seen = false;
 };
 
 // A borderless top-most popup over screenArea, of a window class registered

@@ -1,0 +1,157 @@
+#include "ShownOnScreen.h"
+
+#include <cstdio>
+
+#include "ColourWindow.h"
+#include "GeometryText.h"
+#include "PickerView.h"
+#include "Waiting.h"
+
+namespace {
+
+// How long a window gets to show what it paints before a cure is tried.
+const DWORD kGraceMs = 1000;
+
+void Repaint(HWND window) {
+    RedrawWindow(window, 0, 0, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
+}
+
+// Makes the system apply the window's position to it again (under Wine, to
+// its X window) without moving it.
+void ApplyPositionAgain(HWND window) {
+    SetWindowPos(window, 0, 0, 0, 0, 0,
+                 SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Raise(HWND window) {
+    SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void HideAndShow(HWND window) {
+    ShowWindow(window, SW_HIDE);
+    ShowWindow(window, SW_SHOWNOACTIVATE);
+    UpdateWindow(window);
+}
+
+struct Cure {
+    const char* name;
+    void (*apply)(HWND);
+};
+
+const Cure kCures[] = {
+    {"a repaint (RedrawWindow)", Repaint},
+    {"its position applied again (SetWindowPos, SWP_FRAMECHANGED)", ApplyPositionAgain},
+    {"a raise (SetWindowPos, HWND_TOPMOST)", Raise},
+    {"a hide and show", HideAndShow},
+};
+const size_t kCureCount = sizeof kCures / sizeof kCures[0];
+
+// The pixel in the window's own surface, as its painting left it.
+COLORREF SurfacePixel(HWND window, POINT screen) {
+    POINT client = screen;
+    ScreenToClient(window, &client);
+    HDC context = GetDC(window);
+    if (!context) {
+        return CLR_INVALID;
+    }
+    const COLORREF colour = GetPixel(context, client.x, client.y);
+    ReleaseDC(window, context);
+    return colour;
+}
+
+COLORREF DesktopDcPixel(POINT screen) {
+    HDC context = GetDC(0);
+    if (!context) {
+        return CLR_INVALID;
+    }
+    const COLORREF colour = GetPixel(context, screen.x, screen.y);
+    ReleaseDC(0, context);
+    return colour;
+}
+
+std::string ClassOf(HWND window) {
+    char name[64] = "";
+    GetClassNameA(window, name, sizeof name);
+    return name;
+}
+
+// What tells the possible causes apart: whether the window's surface holds
+// its colour, which window the system has at the point, and the window's
+// state and X window (Wine keeps its id in a property).
+void Describe(HWND window, const PaintedPixel& pixel, COLORREF screen) {
+    RECT frame = {};
+    GetWindowRect(window, &frame);
+    const HWND top = WindowFromPoint(pixel.screen);
+    const ULONG_PTR xWindow =
+        reinterpret_cast<ULONG_PTR>(GetPropA(window, "__wine_x11_whole_window"));
+    std::fprintf(stderr,
+                 "note: at %s the screen shows %s, not window %p's %s; its surface holds %s, "
+                 "GetDC(0) reads %s; the window is %s at %s, X window 0x%lx; the point's window "
+                 "is %s (%p, class %s)\n",
+                 Text(pixel.screen).c_str(), HexCode(screen).c_str(), static_cast<void*>(window),
+                 HexCode(pixel.colour).c_str(), HexCode(SurfacePixel(window, pixel.screen)).c_str(),
+                 HexCode(DesktopDcPixel(pixel.screen)).c_str(),
+                 IsWindowVisible(window) ? "visible" : "hidden", Text(frame).c_str(),
+                 static_cast<unsigned long>(xWindow), top == window ? "this one" : "another",
+                 static_cast<void*>(top), ClassOf(top).c_str());
+}
+
+// The index of the first pixel the screen does not show, or the count.
+size_t FirstNotShown(const std::vector<PaintedPixel>& painted, std::vector<COLORREF>* seen) {
+    seen->clear();
+    size_t first = painted.size();
+    for (size_t i = 0; i < painted.size(); ++i) {
+        seen->push_back(ScreenPixel(painted[i].screen));
+        if (first == painted.size() && seen->back() != painted[i].colour) {
+            first = i;
+        }
+    }
+    return first;
+}
+
+} // namespace
+
+bool ShowOnScreen(HWND window, const std::vector<PaintedPixel>& painted, DWORD milliseconds,
+                  std::vector<COLORREF>* seen) {
+    std::vector<COLORREF> read;
+    size_t cures = 0;
+    ULONGLONG nextCure = GetTickCount64() + kGraceMs;
+    DWORD waited = 0;
+    const bool shown = WaitFor(
+        [&] {
+            const size_t missing = FirstNotShown(painted, &read);
+            if (missing == painted.size()) {
+                return true;
+            }
+            if (window && cures < kCureCount && GetTickCount64() >= nextCure) {
+                Describe(window, painted[missing], read[missing]);
+                std::fprintf(stderr, "note: trying %s\n", kCures[cures].name);
+                kCures[cures++].apply(window);
+                nextCure = GetTickCount64() + kGraceMs;
+            }
+            return false;
+        },
+        milliseconds, &waited);
+    if (cures > 0) {
+        std::fprintf(stderr, "note: %s after %lu ms and %s\n",
+                     shown ? "the screen shows the window"
+                           : "the screen still does not show the window",
+                     static_cast<unsigned long>(waited), kCures[cures - 1].name);
+    }
+    if (seen) {
+        *seen = read;
+    }
+    return shown;
+}
+
+std::string NotShown(const std::string& what, const std::vector<PaintedPixel>& painted,
+                     const std::vector<COLORREF>& seen, DWORD milliseconds) {
+    for (size_t i = 0; i < painted.size() && i < seen.size(); ++i) {
+        if (seen[i] != painted[i].colour) {
+            return "waited " + std::to_string(milliseconds) + " ms for " + what + " at " +
+                   Text(painted[i].screen) + " to be " + HexCode(painted[i].colour) +
+                   "; last seen: " + HexCode(seen[i]);
+        }
+    }
+    return "";
+}
