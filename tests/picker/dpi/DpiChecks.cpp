@@ -9,6 +9,7 @@
 #include "PickerView.h"
 #include "ScreenSnapshot.h"
 #include "SessionDpi.h"
+#include "ShownOnScreen.h"
 #include "UserInput.h"
 #include "WaitChecks.h"
 
@@ -60,6 +61,13 @@ bool TellsScalingApart(const ScreenSnapshot& screen, POINT point, UINT dpi) {
     return true;
 }
 
+// A window's thread handles a paint only once no input waits for it: a part
+// of the window made invalid after an input is valid again once the thread
+// has handled that input.
+bool HandledItsInput(HWND window) {
+    return !GetUpdateRect(window, 0, FALSE);
+}
+
 bool FarEnough(POINT a, POINT b) {
     return std::abs(a.x - b.x) >= 3 || std::abs(a.y - b.y) >= 3;
 }
@@ -84,17 +92,16 @@ bool FarEnough(POINT a, POINT b) {
     if (!window.Handle()) {
         return ::testing::AssertionFailure() << "the position window could not be made";
     }
+    std::vector<PaintedPixel> painted;
     for (const POINT& point : points) {
-        ::testing::AssertionResult shown = WaitUntilEqual(
-            "the position window's pixel at (" + std::to_string(point.x) + ", " +
-                std::to_string(point.y) + ")",
-            [point, &window] { return window.Describe(HexCode(ScreenPixel(point))); },
-            window.Describe(HexCode(PositionColour(point))), kReactMs);
-        if (!shown) {
-            return shown;
-        }
+        painted.push_back({point, PositionColour(point)});
     }
-    return ::testing::AssertionSuccess();
+    std::vector<COLORREF> seen;
+    if (ShowOnScreen(window.Handle(), painted, kAppearMs, &seen)) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure()
+           << NotShown("the position window's pixel", painted, seen, kAppearMs);
 }
 
 ::testing::AssertionResult DialogReady(HWND dialog) {
@@ -200,14 +207,20 @@ std::vector<POINT> DialogPointsToCheck(HWND dialog, UINT dpi, size_t count) {
                    << "the label shows " << before << " before the move to " << Text(point)
                    << ", whose pixel has that colour: the point cannot tell";
         }
-        // The first new text after the move is the program's reading here.
+        // The program's reading here: the first new text after the move, or
+        // the text once the program has handled the move, for a program
+        // that read the colour it showed before.
         std::string label = before;
+        const HWND labelWindow = GetDlgItem(dialog, IDC_HEXCODE);
+        RECT corner = {0, 0, 1, 1};
+        InvalidateRect(labelWindow, &corner, FALSE);
         WaitFor(
             [&] {
                 label = LabelText(dialog);
-                return label != before;
+                return label != before || HandledItsInput(labelWindow);
             },
             kReactMs);
+        label = LabelText(dialog);
         // The swatch repaints after the label, in the program's own time.
         const POINT bar = SwatchSamplePoint(dialog);
         std::string swatch;

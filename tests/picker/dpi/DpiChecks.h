@@ -14,7 +14,7 @@
 
 // Bounds of the waits: generous, since a loaded machine slows Wine down.
 enum : DWORD {
-    kAppearMs = 15000,
+    kAppearMs = 30000,
     kReactMs = 5000,
     kExitMs = 10000,
 };
