@@ -1,53 +1,45 @@
 #!/usr/bin/env bash
-# The Windows-side tests under load: installs what is missing, builds the
-# win32 and win64 presets, and runs every test labelled `windows` of both
-# builds on each PLATFORM (default wine8 and wine10) RUNS times in a row
-# (default 10) while stress-ng keeps every core busy. Prints, for each test
-# and for each of its GoogleTest cases, how many runs passed; exits non-zero
-# when any run failed. A test that the machine skips (32-bit code where it
-# does not run, the Wine 10 root where it cannot be had) counts as skipped.
+# The test command (scripts/test.sh) RUNS times in a row (default 10). Prints,
+# for each test and for each of its GoogleTest cases, how many runs passed;
+# exits non-zero when any run failed. A test that the machine skips (32-bit
+# code where it does not run, the Wine 10 root where it cannot be had) counts
+# as skipped.
 #
 #   scripts/stress-tests.sh [RUNS [PLATFORM...]]
+#   scripts/stress-tests.sh --cold [RUNS]
 #
-# Not part of scripts/test.sh: a run of both platforms took about 1.6 minutes
-# on 2 cores that run 32-bit code natively, ten runs 16 minutes. Logs of
-# every run go to build/stress/.
+# Warm, the default: the tests labelled `windows` of both builds on each
+# PLATFORM (wine8, wine10; default both), while stress-ng keeps every core
+# busy; sessions, prefixes and the Wine 10 root are made once and reused.
+# --cold: every test, each run started as a fresh clone's is, with no Wine
+# session, prefix or Wine 10 root left from before (the root is made again
+# from the archive), and no added load. Figures of both are in
+# docs/testing.md. Logs of every run go to build/stress/.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
-runs=${1:-10}
-if [[ ! $runs =~ ^[1-9][0-9]*$ ]]; then
-    echo "usage: scripts/stress-tests.sh [RUNS [PLATFORM...]]   (RUNS a positive whole number," \
-        "default 10; PLATFORM wine8 or wine10, default both)" >&2
-    exit 2
+cold=0
+if [[ ${1:-} == --cold ]]; then
+    cold=1
+    shift
 fi
+runs=${1:-10}
 shift $(($# > 0 ? 1 : 0))
 platforms=("$@")
 ((${#platforms[@]})) || platforms=(wine8 wine10)
-for platform in "${platforms[@]}"; do
-    [[ $platform =~ ^wine(8|10)$ ]] || {
-        echo "stress: unknown platform '$platform' (wine8 or wine10)" >&2
-        exit 2
-    }
-done
-builds=(win32 win64)
-
-bash scripts/setup.sh
-
-for preset in "${builds[@]}"; do
-    echo "== build $preset"
-    cmake --preset "$preset" >/dev/null
-    cmake --build --preset "$preset"
-done
-
+filter=(-L windows)
+((${#platforms[@]} == 2)) || filter+=(-L "^${platforms[0]}\$")
+if [[ ! $runs =~ ^[1-9][0-9]*$ ]] || ((cold && $# > 0)) ||
+    [[ ! ${platforms[*]} =~ ^wine(8|10)( wine(8|10))?$ ]]; then
+    echo "usage: scripts/stress-tests.sh [RUNS [PLATFORM...]] | --cold [RUNS]   (RUNS a positive" \
+        "whole number, default 10; PLATFORM wine8 or wine10, default both)" >&2
+    exit 2
+fi
+((!cold)) || filter=()
 logs=$root/build/stress
 rm -rf "$logs"
 mkdir -p "$logs"
-# Both builds' tests in one CTest run; the fixtures bring their sessions up and down.
-printf 'subdirs("%s" "%s")\n' "$root/build/win32" "$root/build/win64" >"$logs/CTestTestfile.cmake"
-filter=(-L windows)
-((${#platforms[@]} == 2)) || filter+=(-L "^${platforms[0]}\$")
 
 stress_pid=
 # shellcheck disable=SC2317 # called by the EXIT trap
@@ -61,79 +53,82 @@ trap finish EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-cores=$(nproc)
-echo
-echo "machine: $cores cores, $(grep -m1 '^model name' /proc/cpuinfo | sed 's/^[^:]*: *//')"
-echo "wine: $(/usr/lib/wine/wine64 --version) (wine8), wine64 $(bash tools/wine/wine10-root.sh version 2>&1) (wine10)"
-echo "commit: $(git rev-parse --short HEAD 2>/dev/null || echo unknown)"
-echo "load: stress-ng --cpu $cores, $runs runs of: ctest ${filter[*]} -j${TEST_JOBS:-4}"
-# The timeout only bounds a stress-ng whose script was killed without its trap.
-stress-ng --cpu "$cores" --timeout "$((runs * 1200))s" --quiet &
-stress_pid=$!
+# What a fresh clone does not have: the sessions, their prefixes (the run
+# command's test keeps one of its own) and the Wine 10 root.
+forget_wine_state() {
+    local dir
+    for dir in build/wine-sessions/*/; do
+        [[ ! -d $dir ]] || bash tools/wine/wine-session.sh down "$dir" >/dev/null 2>&1 || true
+    done
+    rm -rf build/wine-sessions build/win64/tests/scripts/run-picker-display
+    bash tools/wine/wine10-root.sh remove
+}
 
-# One line per test and run: TEST passed|failed|skipped; and per case.
-results=$logs/tests.txt
-cases=$logs/cases.txt
-: >"$results"
-: >"$cases"
+cores=$(nproc)
+echo "machine: $cores cores, $(grep -m1 '^model name' /proc/cpuinfo | sed 's/^[^:]*: *//')"
+echo "commit: $(git rev-parse --short HEAD 2>/dev/null || echo unknown)"
+if ((cold)); then
+    echo "load: none; $runs cold runs of scripts/test.sh (ctest -j${TEST_JOBS:-4})"
+else
+    echo "load: stress-ng --cpu $cores; $runs runs of scripts/test.sh (ctest ${filter[*]} -j${TEST_JOBS:-4})"
+    # The timeout only bounds a stress-ng whose script was killed without its trap.
+    stress-ng --cpu "$cores" --timeout "$((runs * 1200))s" --quiet &
+    stress_pid=$!
+fi
+
 failed_runs=0
 for ((run = 1; run <= runs; run++)); do
-    log=$logs/run-$run.log
-    rc=0
-    ctest --test-dir "$logs" "${filter[@]}" -j"${TEST_JOBS:-4}" -V --timeout 900 >"$log" 2>&1 || rc=$?
-    # "1/4 Test #1: name ....   Passed    1.32 sec", or "***Failed", "***Skipped", ...
-    sed -n 's/^ *[0-9]*\/[0-9]* *Test *#[0-9]*: *\([^ ]*\) \.*[ *]*\([A-Za-z][A-Za-z ]*[a-z]\).*/\1 \2/p' \
-        "$log" | while read -r test status; do
-        case $status in
-        Passed) echo "$test passed" ;;
-        Skipped | "Not Run" | Disabled) echo "$test skipped" ;;
-        *) echo "$test failed" ;;
-        esac
-    done >>"$results"
-    # ctest -V prefixes each line of test N with "N: ".
-    sed -n 's/^\([0-9]*\): \[ *\(OK\|FAILED\) *\] \([^ ,]*\).* ([0-9]* ms)$/\1 \2 \3/p' "$log" |
-        while read -r number outcome name; do
-            test=$(sed -n "s/^ *Start *$number: \([^ ]*\)$/\1/p" "$log" | head -n1)
-            echo "$test $name $outcome"
-        done >>"$cases"
+    log=$logs/run-$run.log rc=0 started=$SECONDS
+    ((!cold)) || forget_wine_state
+    TEST_CTEST_ARGS="-V ${filter[*]}" bash scripts/test.sh >"$log" 2>&1 || rc=$?
     if ((rc != 0)); then
         failed_runs=$((failed_runs + 1))
-        echo "run $run: FAILED (see $log)"
         grep -E '^[0-9]+: .*(Failure|FAILED|waited|Which is|Expected|trace)' "$log" | head -n 40 || true
     fi
-    echo "run $run/$runs: $( ((rc)) && echo failed || echo passed), load average $(cut -d' ' -f1-3 /proc/loadavg)"
+    echo "run $run/$runs: $( ((rc)) && echo "FAILED (see $log)" || echo passed) in" \
+        "$((SECONDS - started)) s, $(sed -n 's/^test: \(CTest took .*\)/\1/p' "$log")," \
+        "load average $(cut -d' ' -f1-3 /proc/loadavg)"
 done
 
-# tally FILE: "KEY... OUTCOME" lines, counted per key.
+# From ctest -V's logs: "  1/9 Test  #4: NAME .....   Passed   1.3 sec" per
+# test, and per GoogleTest case "N: [       OK ] CASE (12 ms)", N being the
+# test's number in "Start N: NAME".
 tally() {
-    awk -v runs="$runs" '
-    {
-        outcome = $NF
-        $NF = ""
-        key = $0
+    awk -v runs="$runs" -v want="$1" '
+    function count(key, outcome) {
         if (!(key in seen)) { seen[key] = 1; order[++n] = key; if (length(key) > width) width = length(key) }
-        count[key, outcome]++
+        tally[key, outcome]++
+    }
+    FNR == 1 { split("", name) }
+    $1 == "Start" && $2 ~ /^[0-9]+:$/ { name[$2] = $3 }
+    want == "tests" && /^ *[0-9]+\/[0-9]+ +Test +#[0-9]+: / {
+        outcome = / Passed / ? "passed" : /Skipped|Not Run|Disabled/ ? "skipped" : "failed"
+        count($4, outcome)
+    }
+    want == "cases" && /^[0-9]+: \[ +(OK|FAILED) +\] [^ ,]+.* \([0-9]+ ms\)$/ {
+        kase = $0
+        sub(/^[^]]*\] /, "", kase)
+        sub(/[ ,].*/, "", kase)
+        count(name[$1] " " kase, / OK / ? "passed" : "failed")
     }
     END {
         for (i = 1; i <= n; i++) {
             key = order[i]
-            line = sprintf("%-" width "s passed %2d of %d", key, count[key, "passed"] + count[key, "OK"], runs)
-            if (count[key, "skipped"]) line = line sprintf(", skipped %d", count[key, "skipped"])
-            failed = count[key, "failed"] + count[key, "FAILED"]
-            if (failed) line = line sprintf(", FAILED %d", failed)
+            line = sprintf("%-" width "s passed %2d of %d", key, tally[key, "passed"], runs)
+            if (tally[key, "skipped"]) line = line sprintf(", skipped %d", tally[key, "skipped"])
+            if (tally[key, "failed"]) line = line sprintf(", FAILED %d", tally[key, "failed"])
             print line
         }
-    }' "$1"
+    }' "$logs"/run-*.log
 }
 
 echo
-echo "== each test: $runs runs under stress-ng --cpu $cores"
-tally "$results"
+echo "== each test: $runs $( ((cold)) && echo "cold runs" || echo "runs under stress-ng --cpu $cores")"
+tally tests
 echo
 echo "== each GoogleTest case"
-tally "$cases"
+tally cases
 echo
-
 if ((failed_runs > 0)); then
     echo "stress: $failed_runs of $runs runs failed"
     exit 1

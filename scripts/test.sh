@@ -7,7 +7,8 @@
 # fixtures bring up each Wine session, and the Wine 10 root, that the tests
 # need; tests of different sessions run at once. Where 32-bit code does not
 # run, or the root cannot be had, those tests show as skipped, with the reason
-# in their output.
+# in their output. TEST_JOBS is CTest's -j (default 4); TEST_CTEST_ARGS adds
+# options of ctest's own, such as -R NAME.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -28,7 +29,8 @@ mkdir -p build/all
 
 rc=0
 started=$SECONDS
-ctest --test-dir build/all --output-on-failure --timeout 900 -j"${TEST_JOBS:-4}" || rc=$?
+# shellcheck disable=SC2086 # TEST_CTEST_ARGS: more of ctest's options, as words
+ctest --test-dir build/all --output-on-failure --timeout 900 -j"${TEST_JOBS:-4}" ${TEST_CTEST_ARGS:-} || rc=$?
 echo "test: CTest took $((SECONDS - started)) s"
 # How 32-bit code ran on each platform, and why any test was skipped, from
 # the tests' output that CTest keeps in its log.
