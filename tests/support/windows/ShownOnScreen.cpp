@@ -69,6 +69,45 @@ COLORREF DesktopDcPixel(POINT screen) {
     return colour;
 }
 
+// What the X server has of Wine's X window: its map state and place, and the
+// windows of the screen that are more than a pixel, topmost last. Under Wine a
+// Windows program can start a Unix one; it writes to a file, for Wine hands it
+// no pipe.
+void DescribeXWindow(ULONG_PTR xWindow) {
+    char file[64];
+    std::snprintf(file, sizeof file, "/tmp/shown-on-screen-%lu.txt",
+                  static_cast<unsigned long>(GetCurrentProcessId()));
+    char command[512];
+    std::snprintf(
+        command, sizeof command,
+        "Z:\\bin\\sh -c \"{ xwininfo -id 0x%lx | grep -E 'Map State|Absolute|Width|Height'; "
+        "xwininfo -root -tree | grep -E '[0-9]+x[0-9]+[+-]' | grep -v ' 1x1+'; } >%s 2>&1\"",
+        static_cast<unsigned long>(xWindow), file);
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    if (!CreateProcessA(0, command, 0, 0, FALSE, 0, 0, 0, &startup, &process)) {
+        return;
+    }
+    WaitForSingleObject(process.hProcess, 10000);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    std::string path = std::string("Z:") + file;
+    for (char& c : path) {
+        c = c == '/' ? '\\' : c;
+    }
+    std::FILE* facts = std::fopen(path.c_str(), "r");
+    if (!facts) {
+        return;
+    }
+    char line[256];
+    while (std::fgets(line, sizeof line, facts)) {
+        std::fprintf(stderr, "note:   X: %s", line);
+    }
+    std::fclose(facts);
+    DeleteFileA(path.c_str());
+}
+
 std::string ClassOf(HWND window) {
     char name[64] = "";
     GetClassNameA(window, name, sizeof name);
@@ -94,6 +133,9 @@ void Describe(HWND window, const PaintedPixel& pixel, COLORREF screen) {
                  IsWindowVisible(window) ? "visible" : "hidden", Text(frame).c_str(),
                  static_cast<unsigned long>(xWindow), top == window ? "this one" : "another",
                  static_cast<void*>(top), ClassOf(top).c_str());
+    if (xWindow) {
+        DescribeXWindow(xWindow);
+    }
 }
 
 // The index of the first pixel the screen does not show, or the count.
