@@ -83,7 +83,8 @@ for ((run = 1; run <= runs; run++)); do
     TEST_CTEST_ARGS="-V ${filter[*]}" bash scripts/test.sh >"$log" 2>&1 || rc=$?
     if ((rc != 0)); then
         failed_runs=$((failed_runs + 1))
-        grep -E '^[0-9]+: .*(Failure|FAILED|waited|Which is|Expected|trace)' "$log" | head -n 40 || true
+        grep -E '^[0-9]+: (.*: Failure$|\[  FAILED  \] .* ms\)$|.*(waited [0-9]+ ms|Which is:|Expected|trace:|note: |FAIL: ))|^\s+[0-9]+ - .*\(' \
+            "$log" | head -n 40 || true
     fi
     echo "run $run/$runs: $( ((rc)) && echo "FAILED (see $log)" || echo passed) in" \
         "$((SECONDS - started)) s, $(sed -n 's/^test: \(CTest took .*\)/\1/p' "$log")," \
