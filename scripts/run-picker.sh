@@ -231,6 +231,7 @@ if display_works; then
         run_on_display
     fi
 else
-    say "no working display; playing a demonstration pick on a virtual one"
+    say "no working display${DISPLAY:+ ($DISPLAY did not answer xdpyinfo within 30 s)};" \
+        "playing a demonstration pick on a virtual one"
     run_demonstration
 fi

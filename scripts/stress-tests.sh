@@ -11,10 +11,9 @@
 # Warm, the default: the tests labelled `windows` of both builds on each
 # PLATFORM (wine8, wine10; default both), while stress-ng keeps every core
 # busy; sessions, prefixes and the Wine 10 root are made once and reused.
-# --cold: every test, each run started as a fresh clone's is, with no Wine
-# session, prefix or Wine 10 root left from before (the root is made again
-# from the archive), and no added load. Figures of both are in
-# docs/testing.md. Logs of every run go to build/stress/.
+# --cold: every test, each run as a fresh clone's, with no Wine session,
+# prefix or Wine 10 root left from before, and no added load. Figures of both
+# are in docs/testing.md; logs of every run go to build/stress/.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -44,10 +43,7 @@ mkdir -p "$logs"
 stress_pid=
 # shellcheck disable=SC2317 # called by the EXIT trap
 finish() {
-    if [[ -n $stress_pid ]]; then
-        kill -TERM "$stress_pid" 2>/dev/null || true
-        wait "$stress_pid" 2>/dev/null || true
-    fi
+    [[ -z $stress_pid ]] || { kill -TERM "$stress_pid" && wait "$stress_pid"; } 2>/dev/null || true
 }
 trap finish EXIT
 trap 'exit 130' INT
