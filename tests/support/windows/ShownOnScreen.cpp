@@ -12,39 +12,15 @@ namespace {
 // How long a window gets to show what it paints before a cure is tried.
 const DWORD kGraceMs = 1000;
 
-void Repaint(HWND window) {
-    RedrawWindow(window, 0, 0, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
-}
-
-// Makes the system apply the window's position to it again (under Wine, to
-// its X window) without moving it.
-void ApplyPositionAgain(HWND window) {
-    SetWindowPos(window, 0, 0, 0, 0, 0,
-                 SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-void Raise(HWND window) {
-    SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-}
-
+// Seen under Wine 10: the window's surface held its colour and its X window
+// was mapped in place, yet the screen showed black there; neither a repaint,
+// nor its position applied again, nor a raise brought the colour, while a
+// hide and show, which maps the X window again, did.
 void HideAndShow(HWND window) {
     ShowWindow(window, SW_HIDE);
     ShowWindow(window, SW_SHOWNOACTIVATE);
     UpdateWindow(window);
 }
-
-struct Cure {
-    const char* name;
-    void (*apply)(HWND);
-};
-
-const Cure kCures[] = {
-    {"a repaint (RedrawWindow)", Repaint},
-    {"its position applied again (SetWindowPos, SWP_FRAMECHANGED)", ApplyPositionAgain},
-    {"a raise (SetWindowPos, HWND_TOPMOST)", Raise},
-    {"a hide and show", HideAndShow},
-};
-const size_t kCureCount = sizeof kCures / sizeof kCures[0];
 
 // The pixel in the window's own surface, as its painting left it.
 COLORREF SurfacePixel(HWND window, POINT screen) {
@@ -77,27 +53,31 @@ void DescribeXWindow(ULONG_PTR xWindow) {
     char file[64];
     std::snprintf(file, sizeof file, "/tmp/shown-on-screen-%lu.txt",
                   static_cast<unsigned long>(GetCurrentProcessId()));
+    // The file appears whole, once both reads are done.
     char command[512];
     std::snprintf(
         command, sizeof command,
         "Z:\\bin\\sh -c \"{ xwininfo -id 0x%lx | grep -E 'Map State|Absolute|Width|Height'; "
-        "xwininfo -root -tree | grep -E '[0-9]+x[0-9]+[+-]' | grep -v ' 1x1+'; } >%s 2>&1\"",
-        static_cast<unsigned long>(xWindow), file);
+        "xwininfo -root -tree | grep -E '[0-9]+x[0-9]+[+-]' | grep -v ' 1x1+'; } >%s.tmp 2>&1; "
+        "mv %s.tmp %s\"",
+        static_cast<unsigned long>(xWindow), file, file, file);
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};
     if (!CreateProcessA(0, command, 0, 0, FALSE, 0, 0, 0, &startup, &process)) {
         return;
     }
-    WaitForSingleObject(process.hProcess, 10000);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
     std::string path = std::string("Z:") + file;
     for (char& c : path) {
         c = c == '/' ? '\\' : c;
     }
+    // A Unix process's handle tells nothing of its end: the file does.
+    WaitFor([&path] { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }, 10000);
     std::FILE* facts = std::fopen(path.c_str(), "r");
     if (!facts) {
+        std::fprintf(stderr, "note:   X: no answer from xwininfo within 10 s\n");
         return;
     }
     char line[256];
@@ -156,7 +136,7 @@ size_t FirstNotShown(const std::vector<PaintedPixel>& painted, std::vector<COLOR
 bool ShowOnScreen(HWND window, const std::vector<PaintedPixel>& painted, DWORD milliseconds,
                   std::vector<COLORREF>* seen) {
     std::vector<COLORREF> read;
-    size_t cures = 0;
+    unsigned cures = 0;
     ULONGLONG nextCure = GetTickCount64() + kGraceMs;
     DWORD waited = 0;
     const bool shown = WaitFor(
@@ -165,20 +145,20 @@ bool ShowOnScreen(HWND window, const std::vector<PaintedPixel>& painted, DWORD m
             if (missing == painted.size()) {
                 return true;
             }
-            if (window && cures < kCureCount && GetTickCount64() >= nextCure) {
+            if (window && GetTickCount64() >= nextCure) {
                 Describe(window, painted[missing], read[missing]);
-                std::fprintf(stderr, "note: trying %s\n", kCures[cures].name);
-                kCures[cures++].apply(window);
+                std::fprintf(stderr, "note: hiding and showing the window\n");
+                HideAndShow(window);
+                ++cures;
                 nextCure = GetTickCount64() + kGraceMs;
             }
             return false;
         },
         milliseconds, &waited);
     if (cures > 0) {
-        std::fprintf(stderr, "note: %s after %lu ms and %s\n",
-                     shown ? "the screen shows the window"
-                           : "the screen still does not show the window",
-                     static_cast<unsigned long>(waited), kCures[cures - 1].name);
+        std::fprintf(stderr, "note: the screen %s the window after %lu ms and %u hide and show\n",
+                     shown ? "shows" : "still does not show", static_cast<unsigned long>(waited),
+                     cures);
     }
     if (seen) {
         *seen = read;

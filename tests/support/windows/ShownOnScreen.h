@@ -19,9 +19,9 @@ struct PaintedPixel {
 // Waits, pumping this thread's messages, until the screen shows every pixel
 // that `window`, a window of this thread, paints. While the screen shows
 // others, each second it says on stderr what it found (the window's own
-// surface, the window that holds the point, its X window) and tries the next
-// cure: a repaint, the window's position applied again, a raise, a hide and
-// show; then how the wait ended. `seen` gets the colours last read, one a pixel.
+// surface, the window that holds the point, its X window and the X server's
+// windows) and hides and shows the window, the cure that was seen to work;
+// then how the wait ended. `seen` gets the colours last read, one a pixel.
 bool ShowOnScreen(HWND window, const std::vector<PaintedPixel>& painted, DWORD milliseconds,
                   std::vector<COLORREF>* seen = nullptr);
 
