@@ -9,7 +9,6 @@
 #include "PickerView.h"
 #include "ScreenSnapshot.h"
 #include "SessionDpi.h"
-#include "ShownOnScreen.h"
 #include "UserInput.h"
 #include "WaitChecks.h"
 
@@ -89,19 +88,11 @@ bool FarEnough(POINT a, POINT b) {
 
 ::testing::AssertionResult ShowsItsOwnPositions(const PositionColourWindow& window,
                                                 const std::vector<POINT>& points) {
-    if (!window.Handle()) {
-        return ::testing::AssertionFailure() << "the position window could not be made";
-    }
-    std::vector<PaintedPixel> painted;
-    for (const POINT& point : points) {
-        painted.push_back({point, PositionColour(point)});
-    }
-    std::vector<COLORREF> seen;
-    if (ShowOnScreen(window.Handle(), painted, kAppearMs, &seen)) {
+    std::string failure;
+    if (window.ShownAt(points, kAppearMs, &failure)) {
         return ::testing::AssertionSuccess();
     }
-    return ::testing::AssertionFailure()
-           << NotShown("the position window's pixel", painted, seen, kAppearMs);
+    return ::testing::AssertionFailure() << failure;
 }
 
 ::testing::AssertionResult DialogReady(HWND dialog) {
@@ -194,6 +185,13 @@ std::vector<POINT> DialogPointsToCheck(HWND dialog, UINT dpi, size_t count) {
     ::testing::Message rights;
     ::testing::Message wrongs;
     for (const POINT& point : points) {
+        // The screen can lose the window's pixels after it showed them.
+        if (window && window->Contains(point)) {
+            ::testing::AssertionResult shown = ShowsItsOwnPositions(*window, {point});
+            if (!shown) {
+                return shown;
+            }
+        }
         const std::string before = LabelText(dialog);
         POINT reached = {};
         if (!MovePointerTo(point, &reached)) {
@@ -246,6 +244,12 @@ std::vector<POINT> DialogPointsToCheck(HWND dialog, UINT dpi, size_t count) {
 
 ::testing::AssertionResult RightPressPicksPixelAt(PickerRun& run, POINT pointer,
                                                   const PositionColourWindow* window) {
+    if (window && window->Contains(pointer)) {
+        ::testing::AssertionResult shown = ShowsItsOwnPositions(*window, {pointer});
+        if (!shown) {
+            return shown;
+        }
+    }
     POINT reached = {};
     if (!MovePointerTo(pointer, &reached)) {
         return ::testing::AssertionFailure()

@@ -6,6 +6,7 @@
 
 #include "ColourWindow.h"
 #include "ScreenSnapshot.h"
+#include "ShownOnScreen.h"
 #include "Waiting.h"
 
 namespace {
@@ -97,6 +98,21 @@ PositionColourWindow::~PositionColourWindow() {
         DestroyWindow(window);
     }
     PumpMessages();
+}
+
+bool PositionColourWindow::ShownAt(const std::vector<POINT>& points, DWORD milliseconds,
+                                   std::string* failure) const {
+    std::vector<PaintedPixel> painted;
+    for (const POINT& point : points) {
+        painted.push_back({point, PositionColour(point)});
+    }
+    std::vector<COLORREF> seen;
+    if (window && ShowOnScreen(window, painted, milliseconds, &seen)) {
+        return true;
+    }
+    *failure = window ? NotShown("the position window's pixel", painted, seen, milliseconds)
+                      : "the position window could not be made";
+    return false;
 }
 
 bool PositionColourWindow::Contains(POINT screen) const {

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 // The colour painted at a screen position: red is the low byte of x, green
 // the low byte of y, blue 0x40 + 16 * (x / 256) + y / 256. No position below
@@ -27,6 +28,9 @@ class PositionColourWindow {
     // A code as the picker shows it, and where this window paints that
     // colour, if it does.
     std::string Describe(const std::string& code) const;
+    // True once the screen shows at each point the colour painted there
+    // (ShowOnScreen); otherwise `failure` names the first point it did not.
+    bool ShownAt(const std::vector<POINT>& points, DWORD milliseconds, std::string* failure) const;
 
   private:
     HWND window = 0;

@@ -12,7 +12,6 @@
 #include "PickerOnWine.h"
 #include "PickerView.h"
 #include "PositionColourWindow.h"
-#include "ShownOnScreen.h"
 #include "UserInput.h"
 #include "WaitChecks.h"
 
@@ -71,16 +70,14 @@ class PickerOnEveryMonitor : public PickerOnWine {
     ::testing::AssertionResult WindowsShown() const {
         for (size_t i = 0; i < windows.size(); ++i) {
             const Monitor& monitor = kTwoByTwo[i];
-            std::vector<PaintedPixel> painted;
+            std::vector<POINT> points;
             for (const POINT& offset : kOffsets) {
-                const POINT point = OnMonitor(monitor, offset);
-                painted.push_back({point, PositionColour(point)});
+                points.push_back(OnMonitor(monitor, offset));
             }
-            std::vector<COLORREF> seen;
-            if (!ShowOnScreen(windows[i]->Handle(), painted, kAppearMs, &seen)) {
+            std::string failure;
+            if (!windows[i]->ShownAt(points, kAppearMs, &failure)) {
                 return ::testing::AssertionFailure()
-                       << NotShown(std::string("the pixel on the ") + monitor.name + " monitor",
-                                   painted, seen, kAppearMs);
+                       << "on the " << monitor.name << " monitor, " << failure;
             }
             for (const POINT& offset : kOffsets) {
                 const POINT point = OnMonitor(monitor, offset);
@@ -99,6 +96,13 @@ class PickerOnEveryMonitor : public PickerOnWine {
     // colour painted there.
     ::testing::AssertionResult PreviewAt(const Monitor& monitor, POINT point) {
         const std::string expected = HexCode(PositionColour(point));
+        // The screen can lose a window's pixels after it showed them.
+        std::string failure;
+        for (const auto& window : windows) {
+            if (window->Contains(point) && !window->ShownAt({point}, kAppearMs, &failure)) {
+                return ::testing::AssertionFailure() << failure;
+            }
+        }
         ::testing::AssertionResult moved = MovePointer(point);
         if (!moved) {
             return moved;
