@@ -19,10 +19,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
 cold=0
-if [[ ${1:-} == --cold ]]; then
-    cold=1
-    shift
-fi
+[[ ${1:-} != --cold ]] || { cold=1 && shift; }
 runs=${1:-10}
 shift $(($# > 0 ? 1 : 0))
 platforms=("$@")

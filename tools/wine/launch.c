@@ -117,6 +117,9 @@ static int hold(const WCHAR* ready_file) {
     }
     WriteFile(file, "holding\n", 8, &written, NULL);
     CloseHandle(file);
+    /* The console explorer gave it has a window that Wine 10 maps, unpainted,
+       and at times stacks over the tests' windows, which then read black. */
+    FreeConsole();
     Sleep(INFINITE);
     return 0;
 }
