@@ -13,9 +13,10 @@ namespace {
 const DWORD kGraceMs = 1000;
 
 // Seen under Wine 10: the window's surface held its colour and its X window
-// was mapped in place, yet the screen showed black there; neither a repaint,
-// nor its position applied again, nor a raise brought the colour, while a
-// hide and show, which maps the X window again, did.
+// was mapped in place, yet an X window that Win32 did not see over it (a
+// console's) covered it; neither a repaint, nor its position applied again,
+// nor a raise brought the colour, while a hide and show, which maps the X
+// window anew on top, did.
 void HideAndShow(HWND window) {
     ShowWindow(window, SW_HIDE);
     ShowWindow(window, SW_SHOWNOACTIVATE);
