@@ -147,7 +147,7 @@ finish_picker() {
     awaiting_run=
     if ! await 180 "run-picker.sh to return" gone "$run_pid"; then
         # Where the press went: the pointer and the X windows under it.
-        note "the pointer: $(xdotool getmouselocation 2>&1); the X windows, topmost last:"
+        note "the pointer: $(xdotool getmouselocation 2>&1); the X windows, topmost first:"
         xwininfo -root -tree 2>&1 | grep -E '[0-9]+x[0-9]+[+-]' | grep -v ' 1x1+' || true
         end_group "$run_pid"
         return 1

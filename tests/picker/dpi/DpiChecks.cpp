@@ -71,6 +71,15 @@ bool FarEnough(POINT a, POINT b) {
     return std::abs(a.x - b.x) >= 3 || std::abs(a.y - b.y) >= 3;
 }
 
+// The screen can lose a window's pixels after it showed them: before a move
+// onto the window, the point shows its colour again.
+::testing::AssertionResult ShownIfOnIt(const PositionColourWindow* window, POINT point) {
+    if (!window || !window->Contains(point)) {
+        return ::testing::AssertionSuccess();
+    }
+    return ShowsItsOwnPositions(*window, {point});
+}
+
 } // namespace
 
 ::testing::AssertionResult SeesTheSessionDpi(UINT expectedDpi) {
@@ -185,12 +194,9 @@ std::vector<POINT> DialogPointsToCheck(HWND dialog, UINT dpi, size_t count) {
     ::testing::Message rights;
     ::testing::Message wrongs;
     for (const POINT& point : points) {
-        // The screen can lose the window's pixels after it showed them.
-        if (window && window->Contains(point)) {
-            ::testing::AssertionResult shown = ShowsItsOwnPositions(*window, {point});
-            if (!shown) {
-                return shown;
-            }
+        ::testing::AssertionResult shown = ShownIfOnIt(window, point);
+        if (!shown) {
+            return shown;
         }
         const std::string before = LabelText(dialog);
         POINT reached = {};
@@ -244,11 +250,9 @@ std::vector<POINT> DialogPointsToCheck(HWND dialog, UINT dpi, size_t count) {
 
 ::testing::AssertionResult RightPressPicksPixelAt(PickerRun& run, POINT pointer,
                                                   const PositionColourWindow* window) {
-    if (window && window->Contains(pointer)) {
-        ::testing::AssertionResult shown = ShowsItsOwnPositions(*window, {pointer});
-        if (!shown) {
-            return shown;
-        }
+    ::testing::AssertionResult shown = ShownIfOnIt(window, pointer);
+    if (!shown) {
+        return shown;
     }
     POINT reached = {};
     if (!MovePointerTo(pointer, &reached)) {

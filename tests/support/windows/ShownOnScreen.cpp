@@ -47,7 +47,7 @@ COLORREF DesktopDcPixel(POINT screen) {
 }
 
 // What the X server has of Wine's X window: its map state and place, and the
-// windows of the screen that are more than a pixel, topmost last. Under Wine a
+// windows of the screen that are more than a pixel, topmost first. Under Wine a
 // Windows program can start a Unix one; it writes to a file, for Wine hands it
 // no pipe.
 void DescribeXWindow(ULONG_PTR xWindow) {
