@@ -93,8 +93,8 @@ void PickerOnWine::TearDown() {
 }
 
 ::testing::AssertionResult PickerOnWine::CaptureHeld() const {
-    return WaitUntilEqual(
-        "the picker's capture", [this] { return Capture(); }, dialog, kReactMs);
+    auto capture = [this] { return Capture(); };
+    return WaitUntilEqual("the picker's capture", capture, dialog, kReactMs);
 }
 
 ::testing::AssertionResult PickerOnWine::EndedWith(const std::string& clipboard) {
@@ -172,8 +172,8 @@ std::string PickerOnWine::Label() const {
 }
 
 ::testing::AssertionResult PickerOnWine::LabelShows(const std::string& code) const {
-    ::testing::AssertionResult shown = WaitUntilEqual(
-        "the label's text", [this] { return Label(); }, code, kReactMs);
+    auto label = [this] { return Label(); };
+    ::testing::AssertionResult shown = WaitUntilEqual("the label's text", label, code, kReactMs);
     POINT pointer = {};
     if (!shown && SystemPointer(&pointer)) {
         // Tells a picker that misread the screen from a screen that showed another colour.
