@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the closer's fuzz target with clang-14 and runs it for SECONDS.
+# Builds the closer's fuzz target with clang and runs it for SECONDS.
 #
 #   run-fuzz.sh SECONDS
 #
@@ -23,7 +23,7 @@ root=$(cd "$here/../../.." && pwd)
 build=${CLOSER_FUZZ_BUILD_DIR:-$root/build/closer-fuzz}
 
 if [[ ! -f $build/CMakeCache.txt ]]; then
-    CXX=clang++-14 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    CXX=clang++ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
 cmake --build "$build"
 
