@@ -13,6 +13,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
 bash scripts/setup.sh
+export WINE_PLATFORM=${WINE_PLATFORM:-wine8}
+bash tools/wine/wine-root.sh "$WINE_PLATFORM" build
 
 for preset in win64 win32; do
     echo "== build $preset" >&2
@@ -49,7 +51,7 @@ trap 'bash tools/wine/wine-session.sh down "$WINE_SESSION_DIR" >/dev/null 2>&1 |
 
 echo
 echo "machine: $(nproc) cores, $(grep -m1 '^model name' /proc/cpuinfo | sed 's/^[^:]*: *//')"
-echo "wine: $(/usr/lib/wine/wine64 --version)"
+echo "wine: $WINE_PLATFORM, $(bash tools/wine/wine-root.sh "$WINE_PLATFORM" version)"
 commit=$(git rev-parse --short HEAD 2>/dev/null) || commit=unknown
 git diff --quiet HEAD -- picker classlib closer tools/bench 2>/dev/null || commit+=" (with local changes)"
 echo "commit: $commit"

@@ -2,7 +2,7 @@
 # The test command (scripts/test.sh) RUNS times in a row (default 10). Prints,
 # for each test and for each of its GoogleTest cases, how many runs passed;
 # exits non-zero when any run failed. A test that the machine skips (32-bit
-# code where it does not run, the Wine 10 root where it cannot be had) counts
+# code where it does not run, a Wine root where it cannot be had) counts
 # as skipped.
 #
 #   scripts/stress-tests.sh [RUNS [PLATFORM...]]
@@ -10,9 +10,9 @@
 #
 # Warm, the default: the tests labelled `windows` of both builds on each
 # PLATFORM (wine8, wine10; default both), while stress-ng keeps every core
-# busy; sessions, prefixes and the Wine 10 root are made once and reused.
+# busy; sessions, prefixes and the Wine roots are made once and reused.
 # --cold: every test, each run as a fresh clone's, with no Wine session,
-# prefix or Wine 10 root left from before, and no added load. Figures of both
+# prefix or Wine root left from before, and no added load. Figures of both
 # are in docs/testing.md; logs of every run go to build/stress/.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -47,14 +47,15 @@ trap 'exit 130' INT
 trap 'exit 143' TERM
 
 # What a fresh clone does not have: the sessions, their prefixes (the run
-# command's test keeps one of its own) and the Wine 10 root.
+# command's test keeps one of its own) and the Wine roots.
 forget_wine_state() {
     local dir
     for dir in build/wine-sessions/*/; do
         [[ ! -d $dir ]] || bash tools/wine/wine-session.sh down "$dir" >/dev/null 2>&1 || true
     done
     rm -rf build/wine-sessions build/win64/tests/scripts/run-picker-display
-    bash tools/wine/wine10-root.sh remove
+    bash tools/wine/wine-root.sh wine8 remove
+    bash tools/wine/wine-root.sh wine10 remove
 }
 
 cores=$(nproc)

@@ -2,12 +2,12 @@
 # Every test: installs what is missing, builds the host, win32 and win64
 # presets, and runs all their tests in one CTest run: the host tests under
 # AddressSanitizer and UBSan, the resource checks of both Windows builds, and
-# the Windows-side tests of both builds under Wine, on two platforms: the
-# host's Wine 8, and Wine 10 from a Debian 13 root under build/. CTest
-# fixtures bring up each Wine session, and the Wine 10 root, that the tests
-# need; tests of different sessions run at once. Where 32-bit code does not
-# run, or the root cannot be had, those tests show as skipped, with the reason
-# in their output. TEST_JOBS is CTest's -j (default 4); TEST_CTEST_ARGS adds
+# the Windows-side tests of both builds under Wine, on two platforms: Wine 8
+# from a Debian 12 root and Wine 10 from a Debian 13 root, both under build/.
+# CTest fixtures make each root and bring up each Wine session that the tests
+# need; the roots are made at once, and tests of different sessions run at
+# once. Where 32-bit code does not run, or a root cannot be had, those tests
+# show as skipped, with the reason in their output. TEST_JOBS is CTest's -j (default 4); TEST_CTEST_ARGS adds
 # options of ctest's own, such as -R NAME.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

@@ -9,14 +9,13 @@
 # colour (as the X screen shows it); Esc gives "#"; and with --desktop, Start
 # and a right press over a window of a known colour elsewhere on the virtual
 # desktop pick that colour. Everything started here is ended here: the
-# scripts' process groups, the wineservers of this test's prefixes, the Xvfb,
+# scripts' process groups, the Wine sessions of this test's home, the Xvfb,
 # and with it the xclip that serves the last result.
 set -euo pipefail
 
 repo=$1
 scratch=$2
 colour_window=$3
-readonly WINESERVER=/usr/lib/wine/wineserver64
 # Painted on the virtual desktop; neither white nor black, which cannot be picked.
 readonly DESKTOP_COLOUR=1E8C5A
 readonly DESKTOP_SIZE=800x600
@@ -95,7 +94,7 @@ cleanup() {
     local left
     end_group "$run_pid"
     end_group "$colour_pid"
-    WINEPREFIX=$home/prefix "$WINESERVER" -k 2>/dev/null || true
+    "$session_tool" down "$home/display" >/dev/null 2>&1 || true
     "$session_tool" down "$home/desktop" >/dev/null 2>&1 || true
     if running "$xvfb_pid"; then
         kill -TERM "$xvfb_pid"

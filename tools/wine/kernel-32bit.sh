@@ -1,12 +1,11 @@
 #!/usr/bin/env bash
 # Does the kernel itself run 32-bit x86 code? Prints one word and exits 0:
-#   native    it ran Wine's 32-bit loader
+#   native    it ran a static i386 program
 #   refused   it answered "Exec format error"
-#   unknown   the loader is missing, failed otherwise, or the question could not be asked
+#   unknown   the program could not be made, failed otherwise, or the question could not be asked
 #
-#   kernel-32bit.sh [LOADER]     (default /usr/lib/wine/wine)
-#
-# KERNEL_32BIT=native|refused|unknown gives the answer instead (asked already).
+# The program is four instructions assembled with the host's binutils (as
+# --32, ld -m elf_i386): it needs no 32-bit library and no Wine.
 #
 # A registered binfmt_misc entry for i386 (qemu-i386) takes every such program
 # before the kernel's own loader sees it, so while one exists the question is
@@ -14,15 +13,13 @@
 # entries (Linux 6.7 and later).
 set -uo pipefail
 
-loader=${1:-/usr/lib/wine/wine}
-[[ -e $loader ]] || {
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+program=$work/exit0
+# exit(0) through int 0x80, the i386 system call.
+if ! printf '.globl _start\n_start:\n movl $1, %%eax\n xorl %%ebx, %%ebx\n int $0x80\n' |
+    as --32 -o "$work/exit0.o" - 2>/dev/null || ! ld -m elf_i386 -static -o "$program" "$work/exit0.o" 2>/dev/null; then
     echo unknown
-    exit 0
-}
-
-# Asked on the host by a caller in a chroot, where no user namespace can be made.
-if [[ ${KERNEL_32BIT:-} =~ ^(native|refused|unknown)$ ]]; then
-    echo "$KERNEL_32BIT"
     exit 0
 fi
 
@@ -30,12 +27,12 @@ rc=0
 if [[ -z $(bash "$(dirname "${BASH_SOURCE[0]}")/binfmt-i386.sh" entries) ]]; then
     # bash's exec, unlike timeout's execvp, does not fall back to running a refused ELF as a script.
     # shellcheck disable=SC2016 # expanded by the inner bash
-    timeout 30 bash -c 'exec "$0" --version' "$loader" >/dev/null 2>&1 || rc=$?
+    timeout 30 bash -c 'exec "$0"' "$program" >/dev/null 2>&1 || rc=$?
 else
     # shellcheck disable=SC2016
     timeout 30 unshare --user --map-root-user --mount bash -c \
         'mount -t binfmt_misc none /proc/sys/fs/binfmt_misc 2>/dev/null || exit 3
-         exec "$0" --version' "$loader" >/dev/null 2>&1 || rc=$?
+         exec "$0"' "$program" >/dev/null 2>&1 || rc=$?
 fi
 case $rc in
 0) echo native ;;

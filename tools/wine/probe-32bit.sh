@@ -1,27 +1,24 @@
 #!/usr/bin/env bash
-# Does this machine run 32-bit Windows code under Wine, and how? Prints one
-# line with the answer and the reason, and exits 0 for yes, 1 for no (2: bad
-# usage). The answer is one of:
+# Does this session run 32-bit Windows code under Wine, and how? Runs inside
+# the platform's root, in a session's prefix whose wineserver is up. Prints
+# one line with the answer and the reason, and exits 0 for yes, 1 for no.
+# The answer is one of:
 #   yes, natively                      the kernel runs Wine's 32-bit loader itself
 #   yes, through qemu-i386 VERSION     a binfmt_misc entry hands i386 ELF to the
 #                                      emulator (scripts/setup-32bit.sh registers
 #                                      it where the kernel refuses 32-bit code)
 #   no, REASON
 #
-#   probe-32bit.sh [WORK_DIR]
+#   probe-32bit.sh PROBE_EXE
 #
-# Two steps: the loader must start, and a tiny i686 console program built with
-# the win32 toolchain must print its line under Wine. With WINEPREFIX set, the
-# program runs in that prefix (a session's, whose wineserver is up); without
-# it, in a throwaway prefix made and removed here (about 15 s). WORK_DIR keeps
-# the built probe (default: a temporary one). PROBE_32BIT_EXE names a probe
-# program built already (for a caller whose compiler is elsewhere).
+# Two steps: Wine's 32-bit loader must start, and PROBE_EXE (probe32.c, built
+# with the win32 toolchain on the host) must print its line under Wine.
+# KERNEL_32BIT is kernel-32bit.sh's answer, asked on the host, whose
+# assembler the root does not have.
 set -uo pipefail
 
 readonly LOADER32=/usr/lib/wine/wine
 readonly WINE=/usr/lib/wine/wine64
-readonly WINESERVER=/usr/lib/wine/wineserver64
-readonly MINGW_CC=i686-w64-mingw32-gcc
 readonly EXPECTED="i686 code ran"
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
@@ -33,18 +30,16 @@ answer() {
     exit $?
 }
 
-(($# <= 1)) || {
-    echo "usage: probe-32bit.sh [WORK_DIR]" >&2
-    exit 2
-}
+exe=${1:?usage: WINEPREFIX=... probe-32bit.sh PROBE_EXE}
 
 [[ -e $LOADER32 ]] || answer no "$LOADER32 is missing (package wine32:i386)"
+[[ -f $exe ]] || answer no "the probe program $exe is missing (it needs i686-w64-mingw32-gcc)"
 
 interpreter=$(bash "$here/binfmt-i386.sh" interpreters | head -n1)
 if [[ -n $interpreter ]]; then
     how="through $(basename "$interpreter") $("$interpreter" --version 2>/dev/null |
         sed -n '1s/.*version \([^ ]*\).*/\1/p')"
-    case $(bash "$here/kernel-32bit.sh" "$LOADER32") in
+    case ${KERNEL_32BIT:-unknown} in
     refused) how+=", because the kernel refuses 32-bit x86 code" ;;
     native) how+=", although the kernel runs 32-bit x86 code itself" ;;
     esac
@@ -60,40 +55,8 @@ loader_out=$(timeout 30 bash -c 'exec "$0" --version' "$LOADER32" 2>&1) || {
         "scripts/setup-32bit.sh registers qemu-i386 for it where binfmt_misc can be written"
     answer no "$LOADER32 --version failed with status $rc: $(tail -n1 <<<"$loader_out")"
 }
-[[ -n ${PROBE_32BIT_EXE:-} ]] || command -v "$MINGW_CC" >/dev/null || answer no "$MINGW_CC not found (package gcc-mingw-w64-i686)"
-
-work=${1:-}
-cleanup_dirs=()
-if [[ -z $work ]]; then
-    work=$(mktemp -d "${TMPDIR:-/tmp}/probe-32bit.XXXXXX")
-    cleanup_dirs+=("$work")
-fi
-mkdir -p "$work"
-own_prefix=0
-if [[ -z ${WINEPREFIX:-} ]]; then
-    export WINEPREFIX=$work/prefix
-    export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-    own_prefix=1
-fi
-# shellcheck disable=SC2317 # called by the EXIT trap
-finish() {
-    if ((own_prefix)); then
-        timeout 30 "$WINESERVER" -k >/dev/null 2>&1 || true
-    fi
-    ((${#cleanup_dirs[@]} == 0)) || rm -rf "${cleanup_dirs[@]}"
-}
-trap finish EXIT
-
-exe=${PROBE_32BIT_EXE:-$work/probe32.exe}
-if [[ -z ${PROBE_32BIT_EXE:-} ]] && [[ ! -x $exe || $here/probe32.c -nt $exe ]]; then
-    "$MINGW_CC" -std=c99 -O2 -Wall -Wextra -Werror -o "$exe.tmp" "$here/probe32.c" 2>"$work/probe32.log" ||
-        answer no "$MINGW_CC could not build the probe (see $work/probe32.log)"
-    mv -f "$exe.tmp" "$exe"
-fi
-
-if ((!own_prefix)) && [[ ! -d $WINEPREFIX/drive_c/windows/syswow64 ]]; then
-    answer no "the prefix $WINEPREFIX has no syswow64 (made before wine32:i386 was installed)"
-fi
+[[ -d $WINEPREFIX/drive_c/windows/syswow64 ]] ||
+    answer no "the prefix $WINEPREFIX has no syswow64 (made while 32-bit code could not run)"
 # wine64 hands a 32-bit program to the 32-bit loader, as CreateProcess does in the tests.
 out=$(timeout 120 "$WINE" "$exe" 2>&1)
 rc=$?

@@ -12,16 +12,18 @@
 #   wine-session.sh test EXE [ARGS...]    CTest's emulator: `run` in $WINE_SESSION_DIR
 #
 # The session's parameters, read by `up`:
-#   WINE_PLATFORM           wine8 (default), the host's Wine 8; or wine10, Wine 10
-#                           from the root of wine10-root.sh: the wineserver starts
-#                           in a bwrap that lays the root's /usr, /etc and /var over
-#                           a read-only view of the host, and every other Wine
-#                           process of the session joins its mount namespace.
+#   WINE_PLATFORM           wine8 (default) or wine10: the root of wine-root.sh
+#                           whose Wine runs. The wineserver starts in a bwrap that
+#                           lays the root's /usr, /etc and /var over a read-only
+#                           view of the host, and every other Wine process of the
+#                           session joins its mount namespace.
 #   WINE_SESSION_DPI=N      LogPixels of the prefix (default 96); Wine 10 scales by it.
 #   WINE_SESSION_MONITORS   a layout of monitors-x.sh: its X server, and no virtual
 #                           desktop, so that Wine sees every monitor.
 #   WINE_SESSION_DISPLAY=:N an X display to use instead of an X server of its own.
 #   WINE_SESSION_SCREEN=WxH the virtual desktop's size (and Xvfb's), 1024x768 unless set.
+#   WINE_SESSION_DESKTOP    the desktop's name; Default is the X screen itself, no
+#                           virtual desktop (always so with WINE_SESSION_MONITORS).
 #   WINE_SESSION_OWNER=PID  whose session it is (default: the caller of `up`).
 # `up` ends the processes of a session, here or in a folder beside it, whose
 # owner is gone (a run killed before it could bring its sessions down).
@@ -32,6 +34,7 @@
 # exit 77 where the session cannot be had here, and say why.
 set -euo pipefail
 
+# Paths inside the platform's root.
 readonly WINE=/usr/lib/wine/wine64 WINESERVER=/usr/lib/wine/wineserver64 WINE_LOADER32=/usr/lib/wine/wine
 readonly LOCALE_NAME=ja_JP.UTF-8 SKIPPED=77
 # The prefix layout or registry tweaks below changed: bump to rebuild old prefixes.
@@ -223,12 +226,9 @@ build_tools() {
     fi
 }
 
-# Sets `enter` to what runs a command where this session's Wine is: for
-# wine10, the mount namespace of the session's wineserver, once that pid is
-# checked to be it.
+# Sets `enter` to what runs a command where this session's Wine is: the mount
+# namespace of the session's wineserver, once that pid is checked to be it.
 enter_platform() {
-    enter=()
-    [[ $WINE_PLATFORM == wine10 ]] || return 0
     is_session_wineserver "${WINE_SESSION_WINESERVER_PID:-}" ||
         die "no wineserver of this session to join (pid '${WINE_SESSION_WINESERVER_PID:-}')"
     # env -C: nsenter's --wd would resolve the folder outside the namespace.
@@ -276,26 +276,30 @@ socket_exists() {
     [[ -S $(printf '%s/server-%x-%x/socket' "$dir" "$dev" "$ino") ]]
 }
 
+# The wineserver in a bwrap that lays the platform's root over a read-only
+# view of the host; the namespace lives as long as its last process, so
+# nothing is mounted on the host.
 start_wineserver() {
-    local root info=$STATE_DIR/bwrap.info
-    mkdir -p "$WINEPREFIX"
-    if [[ $WINE_PLATFORM == wine10 ]]; then
-        root=$(bash "$SOURCE_DIR/wine10-root.sh" path)
-        rm -f "$info"
-        mkdir -p "$REPO_DIR/build"
-        # The namespace lives as long as its last process: nothing is mounted on the host.
-        FD3=$info daemon "$STATE_DIR/wineserver.log" bwrap --info-fd 3 --ro-bind / / --bind /proc /proc \
-            --dev-bind /dev /dev --bind /tmp /tmp --bind "$STATE_DIR" "$STATE_DIR" \
-            --bind "$REPO_DIR/build" "$REPO_DIR/build" --ro-bind "$root/usr" /usr \
-            --ro-bind "$root/etc" /etc --ro-bind "$root/var" /var -- "$WINESERVER" -f -p
-        wait_until 60 "bwrap" "$!" grep -q child-pid "$info"
-        WINE_SESSION_WINESERVER_PID=$(sed -n 's/.*"child-pid": *\([0-9]*\).*/\1/p' "$info")
-    else
-        daemon "$STATE_DIR/wineserver.log" "$WINESERVER" -f -p
-        WINE_SESSION_WINESERVER_PID=$!
-    fi
+    local info=$STATE_DIR/bwrap.info
+    mkdir -p "$WINEPREFIX" "$REPO_DIR/build"
+    rm -f "$info"
+    FD3=$info daemon "$STATE_DIR/wineserver.log" bwrap --info-fd 3 --ro-bind / / --bind /proc /proc \
+        --dev-bind /dev /dev --bind /tmp /tmp --bind "$STATE_DIR" "$STATE_DIR" \
+        --bind "$REPO_DIR/build" "$REPO_DIR/build" --ro-bind "$ROOT/usr" /usr \
+        --ro-bind "$ROOT/etc" /etc --ro-bind "$ROOT/var" /var -- "$WINESERVER" -f -p
+    wait_until 60 "bwrap" "$!" grep -q child-pid "$info"
+    WINE_SESSION_WINESERVER_PID=$(sed -n 's/.*"child-pid": *\([0-9]*\).*/\1/p' "$info")
     # Its socket lies in /tmp, which the namespace shares with the host.
     wait_until 60 "the wineserver" "$WINE_SESSION_WINESERVER_PID" socket_exists
+    check_wine_version
+}
+
+# The platform's name promises a Wine version; a root that runs another is refused.
+check_wine_version() {
+    local got want=wine-${WINE_PLATFORM#wine}.
+    got=$(in_platform "$WINE" --version 2>&1) || true
+    [[ $got == "$want"* ]] ||
+        die "the $WINE_PLATFORM platform runs Wine ${WINE_PLATFORM#wine}, but its root ($ROOT) runs '$got'"
 }
 
 stop_wineserver() {
@@ -305,12 +309,12 @@ stop_wineserver() {
     WINE_SESSION_WINESERVER_PID=
 }
 
-# A fresh prefix has no fonts of its own: Wine's (Marlett draws the caption
-# buttons) go into it, and the dialogs' Japanese faces map to VL Gothic.
+# A fresh prefix has no fonts of its own: the root's Wine fonts (Marlett draws
+# the caption buttons) go into it, and the dialogs' Japanese faces map to VL Gothic.
 install_fonts() {
     local face
     mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
-    cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || note "no Wine fonts to copy"
+    cp "$ROOT"/usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || note "no Wine fonts to copy"
     for face in "ＭＳ Ｐゴシック:VL PGothic" "ＭＳ ゴシック:VL Gothic" "MS UI Gothic:VL PGothic"; do
         wine_bounded 60 reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' \
             /v "${face%%:*}" /t REG_SZ /d "${face#*:}" /f >>"$STATE_DIR/prefix.log" 2>&1 ||
@@ -370,7 +374,7 @@ dos_path() {
 start_desktop() {
     local ready=$STATE_DIR/holder.ready desktop=() enter
     rm -f "$ready"
-    [[ -n ${WINE_SESSION_MONITORS:-} ]] || desktop=(explorer "/desktop=$WINE_SESSION_DESKTOP,$SCREEN")
+    [[ $WINE_SESSION_DESKTOP == Default ]] || desktop=(explorer "/desktop=$WINE_SESSION_DESKTOP,$SCREEN")
     enter_platform
     # nsenter and env exec what they run: $! is the Wine process.
     daemon "$STATE_DIR/desktop.log" "${enter[@]}" "$WINE" "${desktop[@]}" \
@@ -382,8 +386,8 @@ start_desktop() {
 # Whether 32-bit programs run, asked once in the session's own prefix.
 probe_32bit() {
     local line rc=0
-    line=$(PROBE_32BIT_EXE=$STATE_DIR/probe/probe32.exe KERNEL_32BIT=$(bash "$SOURCE_DIR/kernel-32bit.sh") \
-        in_platform bash "$SOURCE_DIR/probe-32bit.sh" "$STATE_DIR/probe" 2>&1) || rc=1
+    line=$(KERNEL_32BIT=$(bash "$SOURCE_DIR/kernel-32bit.sh") \
+        in_platform bash "$SOURCE_DIR/probe-32bit.sh" "$STATE_DIR/probe/probe32.exe" 2>&1) || rc=1
     printf '%s\n%s\n' "$rc" "$WINE_PLATFORM: $line" >"$STATE_DIR/probe-32bit"
     note "$WINE_PLATFORM: $line"
 }
@@ -449,10 +453,8 @@ cmd_up() {
     [[ $WINE_PLATFORM =~ ^wine(8|10)$ ]] || die "WINE_PLATFORM must be wine8 or wine10, got '$WINE_PLATFORM'"
     [[ $DPI =~ ^[1-9][0-9]*$ ]] || die "WINE_SESSION_DPI must be a whole number, got '$DPI'"
     [[ $SCREEN =~ ^[1-9][0-9]*x[1-9][0-9]*$ ]] || die "WINE_SESSION_SCREEN must be WxH, got '$SCREEN'"
-    locale -a 2>/dev/null | grep -qix 'ja_JP\.utf-\?8' || die "locale $LOCALE_NAME is missing (scripts/setup.sh)"
-    if [[ $WINE_PLATFORM == wine10 ]]; then
-        reason=$(bash "$SOURCE_DIR/wine10-root.sh" check) || unavailable "the Wine 10 platform: $reason"
-    fi
+    reason=$(bash "$SOURCE_DIR/wine-root.sh" "$WINE_PLATFORM" check) || unavailable "the $WINE_PLATFORM platform: $reason"
+    ROOT=$(bash "$SOURCE_DIR/wine-root.sh" "$WINE_PLATFORM" path)
     export WINEPREFIX=$STATE_DIR/prefix WINEDEBUG=-all LC_ALL=$LOCALE_NAME
     # winemenubuilder would write menu entries and file associations into $HOME.
     export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
