@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Prints the URI of the Debian archive that this machine's apt already uses
-# for its release's main component, for suites it does not list yet
-# (bookworm-backports here, trixie for a root file system); exits 1, saying
+# for its release's main component, for suites it does not list yet (the
+# release's backports, another release for a root file system); exits 1, saying
 # so, when no entry serves the release. apt trusts Debian's archive keys for
 # every suite (debian-archive-keyring), so no keyring needs naming.
 set -euo pipefail

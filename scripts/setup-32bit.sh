@@ -1,21 +1,24 @@
 #!/usr/bin/env bash
 # 32-bit x86 code for the win32 programs under Wine. Where the kernel runs it
 # natively nothing changes. Where it refuses it ("Exec format error"), this
-# installs qemu-user from bookworm-backports (Debian 12's own qemu 7.2 takes
-# about 50 s to start each 32-bit Wine process) and registers a binfmt_misc
-# entry that hands i386 ELF executables to /usr/bin/qemu-i386. Idempotent;
-# prints one line saying what it did and how to undo it.
+# installs qemu-user, from the release where it is 8 or newer (Debian 13),
+# else from its backports (Debian 12's own qemu 7.2 takes about 50 s to start
+# each 32-bit Wine process), and registers a binfmt_misc entry that hands i386
+# ELF executables to /usr/bin/qemu-i386. Idempotent; prints one line saying
+# what it did and how to undo it.
+#
+#   setup-32bit.sh RELEASE     bookworm or trixie
 #
 # SETUP_32BIT=emulate registers the entry even on a kernel that runs 32-bit
 # code itself, to try the emulated road on such a machine.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
-readonly LOADER32=/usr/lib/wine/wine
+readonly RELEASE=${1:?usage: setup-32bit.sh RELEASE}
 readonly BINFMT=/proc/sys/fs/binfmt_misc
 readonly ENTRY=qemu-i386
 readonly QEMU=/usr/bin/qemu-i386
-readonly BACKPORTS_LIST=/etc/apt/sources.list.d/bookworm-backports.sources
+readonly BACKPORTS=$RELEASE-backports BACKPORTS_LIST=/etc/apt/sources.list.d/$RELEASE-backports.sources
 # i386 ELF executables (ET_EXEC or ET_DYN, e_machine 3), as qemu's own binfmt
 # configuration matches them.
 readonly MAGIC='\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00'
@@ -41,25 +44,26 @@ qemu_is_new_enough() {
 }
 
 install_qemu() {
-    local uri
+    local uri from=()
     qemu_is_new_enough && return 0
-    if [[ ! -f $BACKPORTS_LIST ]]; then
+    if [[ $RELEASE == bookworm && ! -f $BACKPORTS_LIST ]]; then
         uri=$(bash "$here/debian-archive.sh")
         {
             echo "# Added by scripts/setup-32bit.sh for qemu-user; remove this file to undo."
             echo "Types: deb"
             echo "URIs: $uri"
-            echo "Suites: bookworm-backports"
+            echo "Suites: $BACKPORTS"
             echo "Components: main"
         } | "${sudo_cmd[@]}" tee "$BACKPORTS_LIST" >/dev/null
-        echo "setup: added bookworm-backports to apt ($BACKPORTS_LIST; remove it to undo)"
+        echo "setup: added $BACKPORTS to apt ($BACKPORTS_LIST; remove it to undo)"
     fi
-    "${sudo_cmd[@]}" apt-get update -q >/dev/null
     # Only this package comes from backports.
+    [[ ! -f $BACKPORTS_LIST ]] || from=(-t "$BACKPORTS")
+    "${sudo_cmd[@]}" apt-get update -q >/dev/null
     DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends \
-        -t bookworm-backports qemu-user >/dev/null
+        "${from[@]}" qemu-user >/dev/null
     qemu_is_new_enough || {
-        say "no, $QEMU from bookworm-backports is missing or older than 8"
+        say "no, $QEMU is missing or older than 8"
         return 1
     }
 }
@@ -82,16 +86,12 @@ register_entry() {
 
 main() {
     local kernel
-    [[ -e $LOADER32 ]] || {
-        say "no, $LOADER32 is missing (package wine32:i386)"
-        return 0
-    }
     if entry_enabled; then
         install_qemu || return 0
         say "through $("$QEMU" --version | head -n1) (binfmt_misc entry $ENTRY already registered; $UNDO)"
         return 0
     fi
-    kernel=$(bash "$here/../tools/wine/kernel-32bit.sh" "$LOADER32")
+    kernel=$(bash "$here/../tools/wine/kernel-32bit.sh")
     if [[ $kernel == native && ${SETUP_32BIT:-} != emulate ]]; then
         say "the kernel runs it natively; nothing to register"
         return 0

@@ -1,14 +1,26 @@
 #!/usr/bin/env bash
-# Installs what the builds, the tests and the Wine runs need on Debian 12.
+# Installs what builds the programs and drives the tests, on Debian 12
+# (bookworm) or Debian 13 (trixie). The host needs no Wine: every Wine
+# platform comes from a root of its own (tools/wine/wine-root.sh).
 set -euo pipefail
 
+# shellcheck disable=SC1091
+release=$(. /etc/os-release && echo "${ID:-}:${VERSION_CODENAME:-}")
+case $release in
+debian:bookworm | debian:trixie) ;;
+*)
+    echo "setup: this is '$release'; set-up knows Debian 12 (bookworm) and Debian 13 (trixie)," \
+        "and changed nothing" >&2
+    exit 1
+    ;;
+esac
+
+# The same names on both releases.
 packages=(
     cmake ninja-build g++ make python3 libgtest-dev googletest
     g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
-    wine64 wine32:i386 fonts-wine xvfb libx11-dev x11-utils locales fonts-vlgothic xclip xdotool
-    tigervnc-standalone-server x11-xserver-utils
-    clang-14 libclang-rt-14-dev clang-format
-    stress-ng bubblewrap mmdebstrap python3-pil
+    xvfb libx11-dev x11-utils locales xclip xdotool tigervnc-standalone-server x11-xserver-utils
+    clang libclang-rt-dev clang-format stress-ng bubblewrap mmdebstrap python3-pil
 )
 
 missing=()
@@ -19,13 +31,6 @@ done
 
 sudo_cmd=()
 [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-
-# wine32 runs the 32-bit programs wherever the kernel executes 32-bit code
-# (tools/wine/probe-32bit.sh finds out); its package comes from the i386 archive.
-if ! { dpkg --print-architecture; dpkg --print-foreign-architectures; } | grep -qx i386; then
-    echo "setup: adding the i386 architecture"
-    "${sudo_cmd[@]}" dpkg --add-architecture i386
-fi
 
 if [ ${#missing[@]} -gt 0 ]; then
     echo "setup: installing ${missing[*]}"
@@ -45,4 +50,4 @@ fi
 
 # 32-bit code for the win32 programs: natively, or through qemu-i386 where the
 # kernel refuses it (says which, and how to undo what it changed).
-bash "$(dirname "${BASH_SOURCE[0]}")/setup-32bit.sh"
+bash "$(dirname "${BASH_SOURCE[0]}")/setup-32bit.sh" "${release#debian:}"
