@@ -41,7 +41,7 @@ say "machine made in $((SECONDS - started)) s, at commit $(git -C "$dir/root/pro
 run() {
     local rc=0 started=$SECONDS
     say "running: $1"
-    env -i bwrap --bind "$dir" / --dev-bind /dev /dev --proc /proc --ro-bind /sys /sys --tmpfs /tmp \
+    env -i bwrap --bind "$dir" / --dev-bind /dev /dev --proc /proc --ro-bind /sys /sys \
         --ro-bind /etc/resolv.conf /etc/resolv.conf --cap-add ALL --chdir /root/project \
         --setenv HOME /root --setenv PATH /usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
         --setenv LANG C.UTF-8 bash -c "$1" </dev/null >>"$log" 2>&1 || rc=$?
