@@ -8,6 +8,7 @@
 #   wine-root.sh PLATFORM check     exit 0 if the root is built and bwrap can enter it; else print why, exit 1
 #   wine-root.sh PLATFORM version   the root's Wine package version
 #   wine-root.sh PLATFORM path      the root's folder
+#   wine-root.sh PLATFORM run CMD   CMD inside the root, read-only, as the sessions see it
 #   wine-root.sh PLATFORM remove    delete the root
 #
 # PLATFORM: wine8 (Debian 12, bookworm) or wine10 (Debian 13, trixie). The
@@ -15,7 +16,8 @@
 # exits 77, saying why, where the root cannot be had here (not root, no
 # archive, the archive does not serve the release). A root is
 # $WINE_ROOTS/PLATFORM (default <repo>/build/roots), its build log and lock
-# beside it (PLATFORM.log, PLATFORM.lock); `remove` deletes all three. The
+# beside it (PLATFORM.log, PLATFORM.lock); `remove` deletes them, and the
+# sessions' shared prefix made from it (PLATFORM.prefix). The
 # stamp that marks a root as whole is written last, so a build that was
 # interrupted is made again, never used.
 set -euo pipefail
@@ -51,11 +53,10 @@ is_ready() {
     [[ -f $STAMP && $(cat "$STAMP") == "$(stamp_text)" ]]
 }
 
-# The root's locales, listed where the sessions run their Wine: the root's
-# /usr over the host. Wine needs ja_JP.UTF-8 for code page 932.
-enters() {
+# CMD where the sessions run their Wine: the root's /usr over the host.
+cmd_run() {
     bwrap --ro-bind / / --ro-bind "$ROOT/usr" /usr --ro-bind "$ROOT/etc" /etc \
-        --ro-bind "$ROOT/var" /var --proc /proc --dev /dev locale -a 2>&1
+        --ro-bind "$ROOT/var" /var --proc /proc --dev /dev "$@"
 }
 
 cmd_build() {
@@ -104,7 +105,8 @@ cmd_check() {
         echo "bwrap is missing (package bubblewrap)"
         return 1
     }
-    out=$(enters) || {
+    # Wine needs ja_JP.UTF-8 for code page 932.
+    out=$(cmd_run locale -a 2>&1) || {
         echo "bwrap cannot enter the $PLATFORM root $ROOT here: $out"
         return 1
     }
@@ -136,11 +138,12 @@ main() {
     LOG=$ROOT.log STAMP=$ROOT/.wine-root-packages
     readonly PLATFORM RELEASE ROOT LOG STAMP
     case ${2:-} in
+    run) cmd_run "${@:3}" ;;
     build) cmd_build ;;
     check) cmd_check ;;
     version) cmd_version ;;
     path) echo "$ROOT" ;;
-    remove) rm -rf --one-file-system "$ROOT" "$LOG" "$ROOT.lock" ;;
+    remove) rm -rf --one-file-system "$ROOT" "$LOG" "$ROOT.lock" "$ROOT".prefix* ;;
     *) usage ;;
     esac
 }

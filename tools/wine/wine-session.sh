@@ -38,7 +38,7 @@ set -euo pipefail
 readonly WINE=/usr/lib/wine/wine64 WINESERVER=/usr/lib/wine/wineserver64 WINE_LOADER32=/usr/lib/wine/wine
 readonly LOCALE_NAME=ja_JP.UTF-8 SKIPPED=77
 # The prefix layout or registry tweaks below changed: bump to rebuild old prefixes.
-readonly PREFIX_VERSION=5
+readonly PREFIX_VERSION=6
 SOURCE_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 REPO_DIR=$(cd "$SOURCE_DIR/../.." && pwd)
 readonly SOURCE_DIR REPO_DIR
@@ -286,7 +286,7 @@ start_wineserver() {
     FD3=$info daemon "$STATE_DIR/wineserver.log" bwrap --info-fd 3 --ro-bind / / --bind /proc /proc \
         --dev-bind /dev /dev --bind /tmp /tmp --bind "$STATE_DIR" "$STATE_DIR" \
         --bind "$REPO_DIR/build" "$REPO_DIR/build" --ro-bind "$ROOT/usr" /usr \
-        --ro-bind "$ROOT/etc" /etc --ro-bind "$ROOT/var" /var -- "$WINESERVER" -f -p
+        --ro-bind "$ROOT/etc" /etc --ro-bind "$ROOT/var" /var "${PREFIX_BINDS[@]}" -- "$WINESERVER" -f -p
     wait_until 60 "bwrap" "$!" grep -q child-pid "$info"
     WINE_SESSION_WINESERVER_PID=$(sed -n 's/.*"child-pid": *\([0-9]*\).*/\1/p' "$info")
     # Its socket lies in /tmp, which the namespace shares with the host.
@@ -309,6 +309,12 @@ stop_wineserver() {
     WINE_SESSION_WINESERVER_PID=
 }
 
+# reg_add KEY NAME TYPE DATA: a registry value, set through the running server.
+reg_add() {
+    wine_bounded 60 reg add "$1" /v "$2" /t "$3" /d "$4" /f >>"$STATE_DIR/prefix.log" 2>&1 ||
+        die "cannot set $1\\$2; see $STATE_DIR/prefix.log"
+}
+
 # A fresh prefix has no fonts of its own: the root's Wine fonts (Marlett draws
 # the caption buttons) go into it, and the dialogs' Japanese faces map to VL Gothic.
 install_fonts() {
@@ -316,50 +322,76 @@ install_fonts() {
     mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
     cp "$ROOT"/usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || note "no Wine fonts to copy"
     for face in "ＭＳ Ｐゴシック:VL PGothic" "ＭＳ ゴシック:VL Gothic" "MS UI Gothic:VL PGothic"; do
-        wine_bounded 60 reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' \
-            /v "${face%%:*}" /t REG_SZ /d "${face#*:}" /f >>"$STATE_DIR/prefix.log" 2>&1 ||
-            die "cannot map the font ${face%%:*}; see $STATE_DIR/prefix.log"
+        reg_add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' "${face%%:*}" REG_SZ "${face#*:}"
     done
 }
 
-# A prefix made while Wine's 32-bit loader could not run has no syswow64,
-# and 32-bit programs never start in it.
-loader32_runs() {
-    # shellcheck disable=SC2016 # expanded by the inner bash
-    in_platform timeout 30 bash -c 'exec "$0" --version' "$WINE_LOADER32" >/dev/null 2>&1
+# link_copies DIR FROM: files of DIR that are byte for byte FROM's become hard
+# links to them; wineboot copies Wine's DLLs from the root into the prefix.
+link_copies() {
+    local file
+    for file in "$1"/*; do
+        if [[ -f $2/${file##*/} ]] && cmp -s "$file" "$2/${file##*/}"; then ln -f "$2/${file##*/}" "$file"; fi
+    done
 }
 
-# The prefix with its settings, made by a server of its own; reused while it
-# is current. LogPixels is set while no server runs: Wine reads it at start.
-ensure_prefix() {
-    local marker=$WINEPREFIX/.wine-session-prefix want="$PREFIX_VERSION dpi $DPI"
-    local key='HKCU\Control Panel\Desktop' started=$SECONDS
-    if [[ -f $marker && $(cat "$marker") == "$want" ]]; then
-        [[ -d $WINEPREFIX/drive_c/windows/syswow64 ]] && return 0
-        start_wineserver
-        loader32_runs || {
-            stop_wineserver
-            return 0
-        }
-        stop_wineserver
-        note "the prefix has no syswow64 (made while 32-bit code could not run); rebuilding it"
+# The platform's prefix, made once with wineboot and shared by all its
+# sessions: beside its root, ROOT.prefix. It is made under another name and renamed
+# when whole, so a killed wineboot leaves nothing that is used; a new root or
+# a change of the settings below makes it again. A prefix made while Wine's
+# 32-bit loader could not run has no syswow64, and 32-bit programs never
+# start in it: it is made again once the loader runs. Run in a subshell, which
+# holds the lock until it exits, and then ends the server it started.
+ensure_shared_prefix() {
+    local want started=$SECONDS lib=$ROOT/usr/lib
+    local -x WINEPREFIX=$SHARED_PREFIX.new
+    want="$PREFIX_VERSION $WINE_PLATFORM root $(stat -c %Y "$ROOT/.wine-root-packages")"
+    mkdir -p "${SHARED_PREFIX%/*}"
+    exec 7>"$SHARED_PREFIX.lock"
+    flock -w 600 7 || die "timed out waiting for $SHARED_PREFIX.lock"
+    trap stop_wineserver EXIT
+    if [[ $(cat "$SHARED_PREFIX/.wine-shared-prefix" 2>/dev/null) == "$want" ]]; then
+        # shellcheck disable=SC2016 # expanded by the inner bash
+        { [[ -d $SHARED_PREFIX/drive_c/windows/syswow64 ]] || ! bash "$SOURCE_DIR/wine-root.sh" "$WINE_PLATFORM" \
+            run timeout 30 bash -c 'exec "$0" --version' "$WINE_LOADER32" >/dev/null 2>&1; } && return 0
+        note "the shared prefix has no syswow64 (made while 32-bit code could not run); making it again"
     fi
-    note "creating the Wine prefix $WINEPREFIX"
-    rm -rf "$WINEPREFIX"
+    note "creating the shared Wine prefix $SHARED_PREFIX"
+    rm -rf "$SHARED_PREFIX" "$WINEPREFIX"
+    PREFIX_BINDS=()
     start_wineserver
     wine_bounded 300 wineboot -i >>"$STATE_DIR/prefix.log" 2>&1 ||
         die "wineboot -i failed with status $? (124: not done within 300 s); see $STATE_DIR/prefix.log"
     # A crashing test must end with a backtrace, not wait on a crash dialog.
-    wine_bounded 60 reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
-        >>"$STATE_DIR/prefix.log" 2>&1 || die "cannot configure winedbg; see $STATE_DIR/prefix.log"
+    reg_add 'HKCU\Software\Wine\WineDbg' ShowCrashDialog REG_DWORD 0
     install_fonts
-    if ((DPI != 96)); then
-        wine_bounded 60 reg add "$key" /v LogPixels /t REG_DWORD /d "$DPI" /f >>"$STATE_DIR/prefix.log" 2>&1 ||
-            die "cannot set LogPixels; see $STATE_DIR/prefix.log"
-    fi
     stop_wineserver
-    echo "$want" >"$marker"
-    note "prefix made in $((SECONDS - started)) s"
+    link_copies "$WINEPREFIX/drive_c/windows/system32" "$lib/x86_64-linux-gnu/wine/x86_64-windows"
+    link_copies "$WINEPREFIX/drive_c/windows/syswow64" "$lib/i386-linux-gnu/wine/i386-windows"
+    echo "$want" >"$WINEPREFIX/.wine-shared-prefix"
+    mv "$WINEPREFIX" "$SHARED_PREFIX"
+    note "shared prefix made in $((SECONDS - started)) s"
+}
+
+# The session's own prefix, made anew at each `up`: a copy of the shared one
+# but for its windows folder (Wine's DLLs and fonts, 95 % of it), which the
+# session's namespace lays over it read-only. So what a session writes (the
+# registry, its files) stays its own, and nothing it does reaches the shared
+# prefix. LogPixels is set while no server runs: Wine reads it at start.
+make_prefix() {
+    rm -rf "$WINEPREFIX"
+    mkdir -p "$WINEPREFIX/drive_c/windows"
+    # The copy under the shared prefix's lock, which its making holds.
+    (
+        ensure_shared_prefix
+        tar -C "$SHARED_PREFIX" --exclude=./drive_c/windows -cf - . | tar -C "$WINEPREFIX" -xf -
+    )
+    PREFIX_BINDS=(--ro-bind "$SHARED_PREFIX/drive_c/windows" "$WINEPREFIX/drive_c/windows")
+    if ((DPI != 96)); then
+        start_wineserver
+        reg_add 'HKCU\Control Panel\Desktop' LogPixels REG_DWORD "$DPI"
+        stop_wineserver
+    fi
 }
 
 # The prefix maps / to Z:, where explorer finds the launcher.
@@ -455,6 +487,7 @@ cmd_up() {
     [[ $SCREEN =~ ^[1-9][0-9]*x[1-9][0-9]*$ ]] || die "WINE_SESSION_SCREEN must be WxH, got '$SCREEN'"
     reason=$(bash "$SOURCE_DIR/wine-root.sh" "$WINE_PLATFORM" check) || unavailable "the $WINE_PLATFORM platform: $reason"
     ROOT=$(bash "$SOURCE_DIR/wine-root.sh" "$WINE_PLATFORM" path)
+    SHARED_PREFIX=$ROOT.prefix
     export WINEPREFIX=$STATE_DIR/prefix WINEDEBUG=-all LC_ALL=$LOCALE_NAME
     # winemenubuilder would write menu entries and file associations into $HOME.
     export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
@@ -481,7 +514,7 @@ cmd_up() {
         start_x_server
     fi
     write_env
-    ensure_prefix
+    make_prefix
     start_wineserver
     write_env
     start_desktop
