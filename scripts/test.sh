@@ -15,6 +15,17 @@ cd "$root"
 
 bash scripts/setup.sh
 
+# A fresh clone's run leaves about 6 GB in build/ (the Wine roots, the shared
+# prefixes, the sessions, the builds); what build/ holds already counts.
+mkdir -p build
+need=$((6 * 1024 * 1024 - $(du -sk --one-file-system build | cut -f1)))
+((need > 1024 * 1024)) || need=$((1024 * 1024))
+free=$(df -Pk build | awk 'NR == 2 { print $4 }')
+((free >= need)) || {
+    echo "test: $((free / 1024)) MB free for build/, and the run needs about $((need / 1024)) MB more; stopping" >&2
+    exit 1
+}
+
 for preset in host win32 win64; do
     echo "== build $preset"
     cmake --preset "$preset" >/dev/null
