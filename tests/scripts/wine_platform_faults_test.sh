@@ -20,7 +20,7 @@ failures=0
 check() {
     local what=$1 expected=$2 got=$3
     if [[ $got == *"$expected"* ]]; then
-        echo "ok: $what: '$expected'"
+        echo "ok: $what"
     else
         echo "FAIL: $what: expected '$expected' in: $got"
         failures=$((failures + 1))
