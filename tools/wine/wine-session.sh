@@ -235,10 +235,11 @@ enter_platform() {
     enter=(nsenter "--mount=/proc/$WINE_SESSION_WINESERVER_PID/ns/mnt" -- env -C "$PWD")
 }
 
+# Wine's processes may outlive their caller: they get no lock of the caller's.
 in_platform() {
     local enter
     enter_platform
-    "${enter[@]}" "$@"
+    "${enter[@]}" "$@" 7>&- 9>&-
 }
 
 # wine_bounded SECONDS ARGS...: wine64 ARGS where the session's Wine is.
@@ -357,6 +358,8 @@ ensure_shared_prefix() {
         note "the shared prefix has no syswow64 (made while 32-bit code could not run); making it again"
     fi
     note "creating the shared Wine prefix $SHARED_PREFIX"
+    # A making that was killed may have left its server running.
+    end_prefix_processes
     rm -rf "$SHARED_PREFIX" "$WINEPREFIX"
     PREFIX_BINDS=()
     start_wineserver
@@ -424,20 +427,23 @@ probe_32bit() {
     note "$WINE_PLATFORM: $line"
 }
 
+# Wine processes die with their server; anything still carrying $WINEPREFIX is ours.
+end_prefix_processes() {
+    local left
+    [[ -n ${WINEPREFIX:-} ]] || return 0
+    mapfile -t left < <(session_wine_processes)
+    if ((${#left[@]})); then
+        note "ending leftover Wine processes: ${left[*]}"
+        kill -TERM "${left[@]}" 2>/dev/null || true
+        wait_gone 5 "${left[@]}" || kill -KILL "${left[@]}" 2>/dev/null || true
+    fi
+}
+
 # Stops the session in the current variables; safe on a half-made or dead one.
 teardown() {
-    local left
     stop_grab
     stop_wineserver
-    # Wine processes die with their server; anything still carrying the prefix is ours.
-    if [[ -n ${WINEPREFIX:-} ]]; then
-        mapfile -t left < <(session_wine_processes)
-        if ((${#left[@]})); then
-            note "ending leftover Wine processes: ${left[*]}"
-            kill -TERM "${left[@]}" 2>/dev/null || true
-            wait_gone 5 "${left[@]}" || kill -KILL "${left[@]}" 2>/dev/null || true
-        fi
-    fi
+    end_prefix_processes
     stop "${WINE_SESSION_X_PID:-}" TERM 10
     rm -f "$ENV_FILE" "$STATE_DIR/display" "$STATE_DIR/holder.ready" "$STATE_DIR/probe-32bit"
 }
