@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include <filesystem>
+#include <system_error>
+
 std::string ProgramBesideThis(const char* name) {
     char path[MAX_PATH];
     const DWORD length = GetModuleFileNameA(0, path, MAX_PATH);
@@ -40,17 +43,8 @@ ScratchFolder::~ScratchFolder() {
     if (path_.empty()) {
         return;
     }
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((path_ + "\\*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-                DeleteFileA((path_ + "\\" + found.cFileName).c_str());
-            }
-        } while (FindNextFileA(search, &found));
-        FindClose(search);
-    }
-    RemoveDirectoryA(path_.c_str());
+    std::error_code error;
+    std::filesystem::remove_all(path_, error);
 }
 
 std::string ScratchFolder::File(const char* name) const {
