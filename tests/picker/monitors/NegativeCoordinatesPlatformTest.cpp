@@ -101,6 +101,10 @@ const Target kTargets[] = {
 class CaptureAtNegativeCoordinates : public testing::Test {
   protected:
     void SetUp() override {
+        const ::testing::AssertionResult layout = LayoutToDrive(kPrimaryBottomRight);
+        if (!layout) {
+            GTEST_SKIP() << layout.message();
+        }
         ASSERT_TRUE(HasMonitors(kPrimaryBottomRight));
         window = CreateCaptureWindow(&received);
         ASSERT_TRUE(window) << "the capturing window could not be made";

@@ -57,6 +57,10 @@ class PickerOnEveryMonitor : public PickerOnWine {
         if (HasFatalFailure()) {
             return;
         }
+        const ::testing::AssertionResult layout = LayoutToDrive(kTwoByTwo);
+        if (!layout) {
+            GTEST_SKIP() << layout.message();
+        }
         ASSERT_TRUE(HasMonitors(kTwoByTwo));
         for (const Monitor& monitor : kTwoByTwo) {
             RECT area = kWindowPart;
