@@ -52,6 +52,15 @@ template <size_t N>::testing::AssertionResult LayoutToDrive(const Monitor (&expe
     return LayoutToDrive(std::vector<Monitor>(expected, expected + N));
 }
 
+// Skips the test, with the reason, where LayoutToDrive gives one.
+#define SKIP_WITHOUT_LAYOUT(expected)                                                              \
+    do {                                                                                           \
+        const ::testing::AssertionResult layout_ = LayoutToDrive(expected);                        \
+        if (!layout_) {                                                                            \
+            GTEST_SKIP() << layout_.message();                                                     \
+        }                                                                                          \
+    } while (0)
+
 // The name of the expected monitor that holds `screen`, or "no monitor".
 template <size_t N> std::string MonitorOf(const Monitor (&monitors)[N], POINT screen) {
     for (const Monitor& monitor : monitors) {
