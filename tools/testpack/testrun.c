@@ -113,12 +113,14 @@ static BOOL remove_tree_patiently(const WCHAR* path) {
     return FALSE;
 }
 
-/* The last non-empty line the program wrote to the log since OFFSET, into LINE. */
-static void last_output_line(LONGLONG offset, WCHAR* line, size_t cap) {
+/* From what the program wrote to the log since OFFSET, into LINE: the last
+   line starting with PREFER (NULL: none) within its tail, else its last
+   non-empty line. GoogleTest names the failed tests last, "1 FAILED TEST" after them. */
+static void output_line(LONGLONG offset, const char* prefer, WCHAR* line, size_t cap) {
     char tail[TAIL_BYTES + 1];
     LARGE_INTEGER end, zero, from;
     DWORD got = 0;
-    char *last, *stop;
+    char *chosen = NULL, *start, *stop;
 
     line[0] = L'\0';
     zero.QuadPart = 0;
@@ -129,14 +131,20 @@ static void last_output_line(LONGLONG offset, WCHAR* line, size_t cap) {
     ReadFile(g_log, tail, TAIL_BYTES, &got, NULL);
     SetFilePointerEx(g_log, end, NULL, FILE_BEGIN);
     tail[got] = '\0';
-    stop = tail + got;
-    while (stop > tail && (stop[-1] == '\n' || stop[-1] == '\r' || stop[-1] == ' '))
-        --stop;
-    *stop = '\0';
-    last = stop;
-    while (last > tail && last[-1] != '\n')
-        --last;
-    MultiByteToWideChar(CP_ACP, 0, last, -1, line, (int)cap);
+    /* Cut into lines, keeping the one to show. */
+    for (start = tail; *start != '\0'; start = stop) {
+        stop = start + strcspn(start, "\r\n");
+        if (*stop != '\0')
+            *stop++ = '\0';
+        if (*start == '\0')
+            continue;
+        if (prefer != NULL && strncmp(start, prefer, strlen(prefer)) == 0)
+            chosen = start;
+        else if (chosen == NULL || prefer == NULL || strncmp(chosen, prefer, strlen(prefer)) != 0)
+            chosen = start;
+    }
+    if (chosen != NULL)
+        MultiByteToWideChar(CP_ACP, 0, chosen, -1, line, (int)cap);
     line[cap - 1] = L'\0';
 }
 
@@ -198,7 +206,8 @@ static void run_one(const WCHAR* root, const WCHAR* work, const WCHAR* build, co
     GetExitCodeProcess(process, &code);
     CloseHandle(process);
     CloseHandle(job);
-    last_output_line(start_offset.QuadPart, output, ARRAYSIZE(output));
+    output_line(start_offset.QuadPart, code == EXIT_SKIPPED ? NULL : "[  FAILED  ] ", output,
+                ARRAYSIZE(output));
 
     if (!ended) {
         say(L"FAIL  %ls\\%ls  %.1f s: still running at its bound of %lu s; ended with every "
