@@ -51,7 +51,8 @@ class CloserAcrossBuilds : public ::testing::TestWithParam<const char*> {
             for (const char* program : {"picker.exe", "bare_dialog.exe"}) {
                 const std::string path = ProgramOfBuild(build, program);
                 if (!FileExists(path)) {
-                    GTEST_SKIP() << path << " is missing: build the " << build << " preset";
+                    GTEST_SKIP() << path << " is missing: build the " << build
+                                 << " preset, or unzip its test pack into this one's folder";
                 }
             }
         }
@@ -65,7 +66,8 @@ class CloserAcrossBuilds : public ::testing::TestWithParam<const char*> {
         const std::string path = ProgramOfBuild(build, program);
         if (!FileExists(path)) {
             return ::testing::AssertionFailure()
-                   << path << " is missing: build the " << build << " preset";
+                   << path << " is missing: build the " << build
+                   << " preset, or unzip its test pack into this one's folder";
         }
         std::string error;
         if (!run.Start(path, folder.Path(), &error)) {

@@ -56,6 +56,6 @@ std::string Describe(const std::vector<Monitor>& monitors) {
     }
     return ::testing::AssertionFailure()
            << "needs " << expected.size()
-           << " monitors of 800x600 laid out as below, which this machine has not; "
+           << " monitors of 800x600 in the layout below, which this machine has not\n"
            << has.message();
 }
