@@ -66,7 +66,7 @@ static inline int append_quoted(WCHAR* line, size_t cap, size_t* len, const WCHA
  * the call that failed; on success *job and *process are the caller's to close.
  */
 static inline DWORD start_in_job(WCHAR* line, const WCHAR* dir, STARTUPINFOW* si, BOOL inherit,
-                          HANDLE* job, HANDLE* process) {
+                                 HANDLE* job, HANDLE* process) {
     JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits;
     PROCESS_INFORMATION pi;
     DWORD error;
