@@ -51,8 +51,9 @@ with tempfile.TemporaryDirectory() as first, tempfile.TemporaryDirectory() as se
             continue
         with zipfile.ZipFile(os.path.join(first, name)) as pack:
             entries = pack.namelist()
-            if "run-tests.cmd" not in entries:
-                failures.append("%s: no run-tests.cmd at its root" % name)
+            for readme in ("run-tests.cmd", "TESTPACK.txt"):
+                if readme not in entries:
+                    failures.append("%s: no %s at its root" % (name, readme))
             if "%s/bin/testrun.exe" % build not in entries:
                 failures.append("%s: no %s/bin/testrun.exe" % (name, build))
             listed = pack.read("%s/tests.txt" % build).decode().split("\r\n")
