@@ -8,11 +8,9 @@
 #include <windows.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <set>
 #include <sstream>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -77,14 +75,30 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
-// Every file and folder under `root`, relative to it.
+// Every file and folder under `folder`, relative to `root`.
+void AddContents(const std::string& root, const std::string& folder, std::set<std::string>* names) {
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) {
+        return;
+    }
+    do {
+        const std::string name = found.cFileName;
+        if (name == "." || name == "..") {
+            continue;
+        }
+        const std::string path = folder + "\\" + name;
+        names->insert(path.substr(root.size() + 1));
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            AddContents(root, path, names);
+        }
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+}
+
 std::set<std::string> Contents(const std::string& root) {
     std::set<std::string> names;
-    std::error_code error;
-    for (std::filesystem::recursive_directory_iterator it(root, error), end; !error && it != end;
-         it.increment(error)) {
-        names.insert(std::filesystem::relative(it->path(), root, error).string());
-    }
+    AddContents(root, root, &names);
     return names;
 }
 
@@ -136,9 +150,9 @@ class TinyPack : public ::testing::Test {
     void SetUp() override {
         ASSERT_FALSE(pack.Path().empty()) << "no scratch folder";
         ASSERT_FALSE(outside.Path().empty()) << "no scratch folder";
-        const std::string bin = pack.Path() + "\\" + ThisBuild() + "\\bin";
-        std::error_code error;
-        ASSERT_TRUE(std::filesystem::create_directories(bin, error)) << bin;
+        const std::string build = pack.File(ThisBuild());
+        const std::string bin = build + "\\bin";
+        ASSERT_TRUE(CreateDirectoryA(build.c_str(), 0) && CreateDirectoryA(bin.c_str(), 0)) << bin;
         ASSERT_TRUE(Copied(PackFile("run-tests.cmd"), pack.File("run-tests.cmd")));
         ASSERT_TRUE(Copied(ProgramBesideThis("testrun.exe"), bin + "\\testrun.exe"));
         std::string list = "# the tiny pack\r\n";
