@@ -53,9 +53,17 @@ static void write_text(BOOL log_only, const WCHAR* format, va_list args) {
     bytes = WideCharToMultiByte(CP_ACP, 0, wide, -1, text, (int)sizeof text, NULL, NULL);
     if (bytes <= 1)
         return;
-    /* Straight to the handle: the C library's text mode would double the CR. */
-    if (!log_only)
-        WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), text, (DWORD)(bytes - 1), &written, NULL);
+    /* A console shows the wide text as it is, whatever its code page; a pipe
+       or a file gets the log's bytes, straight to the handle, for the C
+       library's text mode would double the CR. */
+    if (!log_only) {
+        HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+        DWORD mode;
+        if (GetConsoleMode(out, &mode))
+            WriteConsoleW(out, wide, (DWORD)wcslen(wide), &written, NULL);
+        else
+            WriteFile(out, text, (DWORD)(bytes - 1), &written, NULL);
+    }
     if (g_log != INVALID_HANDLE_VALUE)
         WriteFile(g_log, text, (DWORD)(bytes - 1), &written, NULL);
 }
