@@ -1,11 +1,16 @@
 #!/usr/bin/env python3
 """Makes the release archives: one zip per Windows build, with picker.exe,
-closer.exe and USAGE.txt, and a SHA256SUMS file. Entries carry a fixed time
-and order, so the same programs give the same archive bytes."""
+closer.exe and USAGE.txt; a test pack per build (tools/testpack/testpack.py);
+and a SHA256SUMS file. Entries carry a fixed time and order, so the same
+programs give the same archive bytes."""
 import hashlib
 import os
 import sys
 import zipfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "tools", "testpack"))
+import testpack  # noqa: E402
 
 FIXED_TIME = (2000, 1, 1, 0, 0, 0)
 ENTRIES = ("picker.exe", "closer.exe", "USAGE.txt")
@@ -37,6 +42,14 @@ def main(root, out_dir):
                         sys.exit("package: %s is missing; build the %s preset" % (exe, build))
                     with open(exe, "rb") as f:
                         data = f.read()
+                add(archive, entry, data)
+        with open(path, "rb") as f:
+            sums.append("%s  %s\n" % (hashlib.sha256(f.read()).hexdigest(), name))
+    for build in ("win32", "win64"):
+        name = "colour-picker-tests-%s.zip" % build
+        path = os.path.join(out_dir, name)
+        with zipfile.ZipFile(path, "w") as archive:
+            for entry, data in testpack.entries(root, build):
                 add(archive, entry, data)
         with open(path, "rb") as f:
             sums.append("%s  %s\n" % (hashlib.sha256(f.read()).hexdigest(), name))

@@ -19,6 +19,8 @@
 #include <stdio.h>
 #include <wchar.h>
 
+#include "../testpack/job_process.h"
+
 enum {
     EXIT_TIMEOUT = 124,
     EXIT_LAUNCH_FAILED = 127,
@@ -32,55 +34,6 @@ static void usage(void) {
     fputs("usage: launch.exe -d DESKTOP -t SECONDS PROGRAM [ARGS...]\n"
           "       launch.exe -hold READY_FILE\n",
           stderr);
-}
-
-/* Appends one argument quoted so that CommandLineToArgvW gives it back unchanged. */
-static int append_quoted(WCHAR* line, size_t cap, size_t* len, const WCHAR* arg) {
-    size_t n = *len;
-    int quote = arg[0] == L'\0' || wcspbrk(arg, L" \t\n\v\"") != NULL;
-    const WCHAR* p;
-
-    if (n > 0) {
-        if (n + 1 >= cap)
-            return 0;
-        line[n++] = L' ';
-    }
-    if (!quote) {
-        size_t a = wcslen(arg);
-        if (n + a >= cap)
-            return 0;
-        wmemcpy(line + n, arg, a);
-        *len = n + a;
-        line[*len] = L'\0';
-        return 1;
-    }
-    if (n + 1 >= cap)
-        return 0;
-    line[n++] = L'"';
-    for (p = arg;; ++p) {
-        size_t slashes = 0;
-        size_t i;
-        while (*p == L'\\') {
-            ++slashes;
-            ++p;
-        }
-        /* Backslashes are literal unless they precede a quote or the closing quote. */
-        if (*p == L'\0')
-            slashes *= 2;
-        else if (*p == L'"')
-            slashes = slashes * 2 + 1;
-        if (n + slashes + 2 >= cap)
-            return 0;
-        for (i = 0; i < slashes; ++i)
-            line[n++] = L'\\';
-        if (*p == L'\0')
-            break;
-        line[n++] = *p;
-    }
-    line[n++] = L'"';
-    line[n] = L'\0';
-    *len = n;
-    return 1;
 }
 
 /* Unix paths come straight from the host; Wine can map them to a DOS path. */
@@ -129,10 +82,10 @@ static int run(const WCHAR* desktop, DWORD seconds, int argc, WCHAR** argv) {
     size_t len = 0;
     WCHAR* converted = dos_path(argv[0]);
     const WCHAR* program = converted != NULL ? converted : argv[0];
-    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits;
     STARTUPINFOW si;
-    PROCESS_INFORMATION pi;
-    HANDLE job;
+    HANDLE job = NULL;
+    HANDLE process = NULL;
+    DWORD error;
     DWORD code = 0;
     int i;
 
@@ -148,38 +101,22 @@ static int run(const WCHAR* desktop, DWORD seconds, int argc, WCHAR** argv) {
         }
     }
 
-    job = CreateJobObjectW(NULL, NULL);
-    if (job == NULL) {
-        fprintf(stderr, "launch: CreateJobObject failed, error %lu\n", GetLastError());
-        return EXIT_LAUNCH_FAILED;
-    }
-    ZeroMemory(&limits, sizeof limits);
-    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
-    SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits);
-
     ZeroMemory(&si, sizeof si);
     si.cb = sizeof si;
     si.lpDesktop = (WCHAR*)desktop;
-    ZeroMemory(&pi, sizeof pi);
-    if (!CreateProcessW(NULL, line, NULL, NULL, TRUE, CREATE_SUSPENDED, NULL, NULL, &si, &pi)) {
-        fprintf(stderr, "launch: cannot start %ls, error %lu\n", program, GetLastError());
-        CloseHandle(job);
+    error = start_in_job(line, NULL, &si, TRUE, &job, &process);
+    if (error != 0) {
+        fprintf(stderr, "launch: cannot start %ls, error %lu\n", program, error);
         return EXIT_LAUNCH_FAILED;
     }
-    AssignProcessToJobObject(job, pi.hProcess);
-    ResumeThread(pi.hThread);
-    CloseHandle(pi.hThread);
-
-    if (WaitForSingleObject(pi.hProcess, seconds * 1000) != WAIT_OBJECT_0) {
+    if (!wait_or_end_job(job, process, seconds * 1000, EXIT_TIMEOUT)) {
         fprintf(stderr, "launch: %ls still running after %lu s, killed\n", program, seconds);
-        TerminateJobObject(job, EXIT_TIMEOUT);
-        WaitForSingleObject(pi.hProcess, 5000);
-        CloseHandle(pi.hProcess);
+        CloseHandle(process);
         CloseHandle(job);
         return EXIT_TIMEOUT;
     }
-    GetExitCodeProcess(pi.hProcess, &code);
-    CloseHandle(pi.hProcess);
+    GetExitCodeProcess(process, &code);
+    CloseHandle(process);
     CloseHandle(job);
     fflush(stdout);
     if (code > 255) {

@@ -51,7 +51,7 @@ TEST(HandleLinePlatform, FirstLineGivesTheHandle) {
         directory.Write("hwnd.dat", c.content);
         char line[kHandleLineSize];
         std::memset(line, 'x', sizeof line);
-        ASSERT_TRUE(ReadFirstLine(directory.File("hwnd.dat").string().c_str(), line))
+        ASSERT_TRUE(ReadFirstLine(directory.NarrowFile("hwnd.dat").c_str(), line))
             << "content " << Escaped(c.content);
         ASSERT_NE(nullptr, std::memchr(line, '\0', sizeof line)) << "no NUL in the line buffer";
         EXPECT_EQ(c.expected, ConvertHandleText(line))
@@ -69,7 +69,7 @@ TEST(HandleLinePlatform, FileWithoutDataGivesAnEmptyLine) {
         directory.Write("hwnd.dat", content);
         char line[kHandleLineSize];
         std::strcpy(line, "99");
-        ASSERT_TRUE(ReadFirstLine(directory.File("hwnd.dat").string().c_str(), line));
+        ASSERT_TRUE(ReadFirstLine(directory.NarrowFile("hwnd.dat").c_str(), line));
         EXPECT_EQ(0u, ConvertHandleText(line))
             << "content " << Escaped(content) << ", line " << Escaped(line);
     }
@@ -78,7 +78,7 @@ TEST(HandleLinePlatform, FileWithoutDataGivesAnEmptyLine) {
 TEST(HandleLinePlatform, MissingFileIsNotOpened) {
     ScratchDirectory directory;
     char line[kHandleLineSize] = "untouched";
-    EXPECT_FALSE(ReadFirstLine(directory.File("hwnd.dat").string().c_str(), line));
+    EXPECT_FALSE(ReadFirstLine(directory.NarrowFile("hwnd.dat").c_str(), line));
     EXPECT_STREQ("untouched", line);
     EXPECT_FALSE(std::filesystem::exists(directory.File("hwnd.dat"))) << "the read created it";
 }
@@ -87,7 +87,7 @@ TEST(HandleLinePlatform, DirectoryOfTheNameIsNotOpened) {
     ScratchDirectory directory;
     std::filesystem::create_directory(directory.File("hwnd.dat"));
     char line[kHandleLineSize] = "untouched";
-    bool opened = ReadFirstLine(directory.File("hwnd.dat").string().c_str(), line);
+    bool opened = ReadFirstLine(directory.NarrowFile("hwnd.dat").c_str(), line);
 #ifdef _WIN32
     EXPECT_FALSE(opened);
     EXPECT_STREQ("untouched", line);

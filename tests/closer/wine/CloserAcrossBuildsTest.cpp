@@ -8,9 +8,12 @@
 // build/win64/bin/closer_wine_tests.exe the 32-bit picker is
 // ..\..\win32\bin\picker.exe, and from build/win32/bin the 64-bit one is
 // ..\..\win64\bin\picker.exe. scripts/test.sh builds both before any test runs; where
-// the other build was not made, its pairings are skipped with that reason.
+// the other build was not made, its pairings are skipped with that reason. A
+// test pack keeps the same layout (BUILD\bin\), so two packs unzipped into
+// one folder run all four pairings, and one alone skips the other build's.
 #include "ClipboardText.h"
 #include "CloserRunChecks.h"
+#include "Machine.h"
 #include "PickerTexts.h"
 
 #include <windows.h>
@@ -34,25 +37,13 @@ std::string ProgramOfBuild(const std::string& build, const char* name) {
     return length > 0 && length < MAX_PATH ? std::string(full, length) : relative;
 }
 
-// A 64-bit suite can start the 32-bit build's programs only where 32-bit
-// code runs; the runner passes the session probe's answer. A 32-bit suite
-// that runs at all has its answer.
-bool ThirtyTwoBitCodeRuns() {
-    if (sizeof(void*) == 4) {
-        return true;
-    }
-    char value[8] = {};
-    const DWORD length = GetEnvironmentVariableA("RUNS_32BIT_CODE", value, sizeof value);
-    return length > 0 && length < sizeof value && std::string(value) == "yes";
-}
-
 class CloserAcrossBuilds : public ::testing::TestWithParam<const char*> {
   protected:
     void SetUp() override {
         build = GetParam();
         if (build == "win32" && !ThirtyTwoBitCodeRuns()) {
-            GTEST_SKIP() << "the win32 programs do not run on this machine (RUNS_32BIT_CODE is "
-                            "not \"yes\"; see the probe's line in the test output)";
+            GTEST_SKIP() << "the win32 programs do not run on this machine (no WOW64, or "
+                            "RUNS_32BIT_CODE is not \"yes\": see the probe's line in the output)";
         }
         ASSERT_TRUE(FileExists(closer)) << "no closer.exe beside the tests";
         // A build that was not made is no fault of this one's closer.
@@ -60,7 +51,8 @@ class CloserAcrossBuilds : public ::testing::TestWithParam<const char*> {
             for (const char* program : {"picker.exe", "bare_dialog.exe"}) {
                 const std::string path = ProgramOfBuild(build, program);
                 if (!FileExists(path)) {
-                    GTEST_SKIP() << path << " is missing: build the " << build << " preset";
+                    GTEST_SKIP() << path << " is missing: build the " << build
+                                 << " preset, or unzip its test pack into this one's folder";
                 }
             }
         }
@@ -74,7 +66,8 @@ class CloserAcrossBuilds : public ::testing::TestWithParam<const char*> {
         const std::string path = ProgramOfBuild(build, program);
         if (!FileExists(path)) {
             return ::testing::AssertionFailure()
-                   << path << " is missing: build the " << build << " preset";
+                   << path << " is missing: build the " << build
+                   << " preset, or unzip its test pack into this one's folder";
         }
         std::string error;
         if (!run.Start(path, folder.Path(), &error)) {

@@ -1,12 +1,15 @@
 #include "SessionDpi.h"
 
+#include "Machine.h"
+
 #include <cstdlib>
 
 UINT ExpectedSessionDpi() {
     char text[16] = "";
     const DWORD length = GetEnvironmentVariableA("WINE_SESSION_DPI", text, sizeof text);
     if (length == 0 || length >= sizeof text) {
-        return USER_DEFAULT_SCREEN_DPI;
+        // Windows runs at the display's own scale; a Wine prefix at 96 unless set.
+        return RunsUnderWine() ? USER_DEFAULT_SCREEN_DPI : SystemDpi();
     }
     // A value that is no number gives 0, which no display has: the check fails.
     return static_cast<UINT>(std::strtoul(text, 0, 10));

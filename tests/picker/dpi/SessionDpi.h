@@ -4,7 +4,8 @@
 
 #include <windows.h>
 
-// WINE_SESSION_DPI, the DPI that the session's prefix was given; 96 when unset.
+// WINE_SESSION_DPI, the DPI that the session's prefix was given; when unset,
+// 96 under Wine and the system DPI on Windows.
 UINT ExpectedSessionDpi();
 
 // The system DPI, and the screen device context's LOGPIXELSX.

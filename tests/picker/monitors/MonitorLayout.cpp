@@ -46,3 +46,16 @@ std::string Describe(const std::vector<Monitor>& monitors) {
                   << "\nthe system lists " << found.size() << " (SM_CMONITORS " << counted
                   << "):" << Describe(found);
 }
+
+::testing::AssertionResult LayoutToDrive(const std::vector<Monitor>& expected) {
+    char layout[64] = "";
+    const DWORD length = GetEnvironmentVariableA("WINE_SESSION_MONITORS", layout, sizeof layout);
+    const ::testing::AssertionResult has = HasMonitors(expected);
+    if (has || (length > 0 && length < sizeof layout)) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure()
+           << "needs " << expected.size()
+           << " monitors of 800x600 in the layout below, which this machine has not\n"
+           << has.message();
+}

@@ -42,6 +42,25 @@ template <size_t N>::testing::AssertionResult HasMonitors(const Monitor (&expect
     return HasMonitors(std::vector<Monitor>(expected, expected + N));
 }
 
+// Where the run was set up with several monitors (WINE_SESSION_MONITORS names
+// the layout) their absence is a fault; elsewhere the machine's monitors are
+// its own, and a suite that needs a layout skips. Gives success to go on, or
+// the reason to skip.
+::testing::AssertionResult LayoutToDrive(const std::vector<Monitor>& expected);
+
+template <size_t N>::testing::AssertionResult LayoutToDrive(const Monitor (&expected)[N]) {
+    return LayoutToDrive(std::vector<Monitor>(expected, expected + N));
+}
+
+// Skips the test, with the reason, where LayoutToDrive gives one.
+#define SKIP_WITHOUT_LAYOUT(expected)                                                              \
+    do {                                                                                           \
+        const ::testing::AssertionResult layout_ = LayoutToDrive(expected);                        \
+        if (!layout_) {                                                                            \
+            GTEST_SKIP() << layout_.message();                                                     \
+        }                                                                                          \
+    } while (0)
+
 // The name of the expected monitor that holds `screen`, or "no monitor".
 template <size_t N> std::string MonitorOf(const Monitor (&monitors)[N], POINT screen) {
     for (const Monitor& monitor : monitors) {

@@ -101,6 +101,7 @@ const Target kTargets[] = {
 class CaptureAtNegativeCoordinates : public testing::Test {
   protected:
     void SetUp() override {
+        SKIP_WITHOUT_LAYOUT(kPrimaryBottomRight);
         ASSERT_TRUE(HasMonitors(kPrimaryBottomRight));
         window = CreateCaptureWindow(&received);
         ASSERT_TRUE(window) << "the capturing window could not be made";
@@ -188,6 +189,7 @@ TEST_F(CaptureAtNegativeCoordinates, RightPressArrivesSignExtended) {
 // context was seen to take the virtual screen's corner as its origin, where
 // Windows takes the primary's.
 TEST(ScreenReadsAtNegativeCoordinates, AreRecorded) {
+    SKIP_WITHOUT_LAYOUT(kPrimaryBottomRight);
     ASSERT_TRUE(HasMonitors(kPrimaryBottomRight));
     const COLORREF colours[] = {RGB(0xC0, 0x20, 0x30), RGB(0x20, 0xB0, 0x40), RGB(0x30, 0x40, 0xD0),
                                 RGB(0xE0, 0xA0, 0x10)};

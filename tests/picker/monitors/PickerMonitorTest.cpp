@@ -57,6 +57,7 @@ class PickerOnEveryMonitor : public PickerOnWine {
         if (HasFatalFailure()) {
             return;
         }
+        SKIP_WITHOUT_LAYOUT(kTwoByTwo);
         ASSERT_TRUE(HasMonitors(kTwoByTwo));
         for (const Monitor& monitor : kTwoByTwo) {
             RECT area = kWindowPart;
@@ -137,6 +138,7 @@ class PickerOnEveryMonitor : public PickerOnWine {
 };
 
 TEST(SessionMonitors, AreFourInTwoRowsWithThePrimaryTopLeft) {
+    SKIP_WITHOUT_LAYOUT(kTwoByTwo);
     EXPECT_TRUE(HasMonitors(kTwoByTwo));
 }
 

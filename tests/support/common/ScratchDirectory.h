@@ -2,6 +2,10 @@
 // files at the end of the test.
 #pragma once
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -34,6 +38,22 @@ class ScratchDirectory {
 
     const std::filesystem::path& Path() const { return path_; }
     std::filesystem::path File(const std::string& name) const { return path_ / name; }
+
+    // The file's path as the system's narrow calls take it. On Windows that is
+    // the ANSI code page, which path::string() does not give beyond ASCII (a
+    // Japanese user name, a pack unzipped into a Japanese folder).
+    std::string NarrowFile(const std::string& name) const {
+#ifdef _WIN32
+        const std::wstring wide = File(name).wstring();
+        const int size = WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, 0, 0, 0, 0);
+        std::string narrow(size > 0 ? size : 1, '\0');
+        WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, &narrow[0], size, 0, 0);
+        narrow.resize(size > 0 ? size - 1 : 0);
+        return narrow;
+#else
+        return File(name).string();
+#endif
+    }
 
     // Writes the bytes as they stand, with no line-end translation.
     void Write(const std::string& name, const std::string& bytes) const {

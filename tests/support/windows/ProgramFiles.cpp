@@ -36,21 +36,37 @@ ScratchFolder::ScratchFolder(const char* prefix) {
     }
 }
 
-ScratchFolder::~ScratchFolder() {
-    if (path_.empty()) {
-        return;
-    }
+namespace {
+
+// Removes `folder` and all it holds. Win32's ANSI calls take the path as the
+// programs give it, in the system code page, whatever its characters.
+void RemoveTree(const std::string& folder) {
     WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((path_ + "\\*").c_str(), &found);
+    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
     if (search != INVALID_HANDLE_VALUE) {
         do {
-            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-                DeleteFileA((path_ + "\\" + found.cFileName).c_str());
+            const std::string name = found.cFileName;
+            if (name == "." || name == "..") {
+                continue;
+            }
+            const std::string path = folder + "\\" + name;
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                RemoveTree(path);
+            } else {
+                DeleteFileA(path.c_str());
             }
         } while (FindNextFileA(search, &found));
         FindClose(search);
     }
-    RemoveDirectoryA(path_.c_str());
+    RemoveDirectoryA(folder.c_str());
+}
+
+} // namespace
+
+ScratchFolder::~ScratchFolder() {
+    if (!path_.empty()) {
+        RemoveTree(path_);
+    }
 }
 
 std::string ScratchFolder::File(const char* name) const {

@@ -8,7 +8,7 @@
 std::string ProgramBesideThis(const char* name);
 bool FileExists(const std::string& path);
 
-// A fresh folder under the temporary directory, removed with its files; an
+// A fresh folder under the temporary directory, removed with all it holds; an
 // empty Path() when none could be made.
 class ScratchFolder {
   public:

@@ -4,6 +4,7 @@
 
 #include "ColourWindow.h"
 #include "GeometryText.h"
+#include "Machine.h"
 #include "PickerView.h"
 #include "Waiting.h"
 
@@ -114,7 +115,7 @@ void Describe(HWND window, const PaintedPixel& pixel, COLORREF screen) {
                  IsWindowVisible(window) ? "visible" : "hidden", Text(frame).c_str(),
                  static_cast<unsigned long>(xWindow), top == window ? "this one" : "another",
                  static_cast<void*>(top), ClassOf(top).c_str());
-    if (xWindow) {
+    if (xWindow && RunsUnderWine()) {
         DescribeXWindow(xWindow);
     }
 }
