@@ -90,13 +90,6 @@ display_size() {
     timeout 30 xdpyinfo 2>/dev/null | sed -n 's/^ *dimensions: *\([0-9]*x[0-9]*\) pixels.*/\1/p' | head -n1
 }
 
-check_limit() {
-    if [[ ! $limit =~ ^[0-9]+$ ]] || ((limit == 0 || limit > 3600)); then
-        echo "run-picker: PICKER_TIMEOUT must be 1..3600 seconds, got '$limit'" >&2
-        exit 2
-    fi
-}
-
 # The text after "clipboard: " in picker_demo.exe's output, or nothing.
 clipboard_text() {
     sed -n 's/^clipboard: //p' | tr -d '\r' | head -n1
@@ -137,7 +130,10 @@ tell_desktop() {
 # virtual desktop of its own, a window of WxH on the display.
 run_on_display() {
     local desktop=$1 size=$2 limit=${PICKER_TIMEOUT:-3600} rc=0 out text
-    check_limit
+    [[ $limit =~ ^[0-9]+$ ]] && ((limit > 0 && limit <= 3600)) || {
+        echo "run-picker: PICKER_TIMEOUT must be 1..3600 seconds, got '$limit'" >&2
+        exit 2
+    }
     if ((desktop)); then
         [[ -n $size ]] || size=$(display_size)
         [[ $size =~ ^[1-9][0-9]*x[1-9][0-9]*$ ]] || {

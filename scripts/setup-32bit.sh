@@ -44,17 +44,12 @@ qemu_is_new_enough() {
 }
 
 install_qemu() {
-    local uri from=()
+    local from=()
     qemu_is_new_enough && return 0
     if [[ $RELEASE == bookworm && ! -f $BACKPORTS_LIST ]]; then
-        uri=$(bash "$here/debian-archive.sh")
-        {
-            echo "# Added by scripts/setup-32bit.sh for qemu-user; remove this file to undo."
-            echo "Types: deb"
-            echo "URIs: $uri"
-            echo "Suites: $BACKPORTS"
-            echo "Components: main"
-        } | "${sudo_cmd[@]}" tee "$BACKPORTS_LIST" >/dev/null
+        printf '%s\n' "# Added by scripts/setup-32bit.sh for qemu-user; remove this file to undo." "Types: deb" \
+            "URIs: $(bash "$here/debian-archive.sh")" "Suites: $BACKPORTS" "Components: main" |
+            "${sudo_cmd[@]}" tee "$BACKPORTS_LIST" >/dev/null
         echo "setup: added $BACKPORTS to apt ($BACKPORTS_LIST; remove it to undo)"
     fi
     # Only this package comes from backports.

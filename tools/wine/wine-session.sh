@@ -202,11 +202,12 @@ write_env() {
     mv -f "$ENV_FILE.tmp" "$ENV_FILE"
 }
 
-# build_if_stale OUTPUT SOURCE COMPILER [FLAGS...]; libraries go in $LIBS, after the source.
+# build_if_stale OUTPUT SOURCE COMPILER [FLAGS...]; libraries go in $LIBS, after the
+# source. The launcher's job code is in a header it shares with the test pack's runner.
 build_if_stale() {
     local out=$1 src=$2
     shift 2
-    if [[ ! -x $out || $src -nt $out ]]; then
+    if [[ ! -x $out || $src -nt $out || $SOURCE_DIR/../testpack/job_process.h -nt $out ]]; then
         # shellcheck disable=SC2086 # LIBS is a list of flags
         "$@" -o "$out.tmp" "$src" ${LIBS:-} || die "cannot build $out"
         mv -f "$out.tmp" "$out"
