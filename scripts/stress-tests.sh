@@ -62,9 +62,9 @@ cores=$(nproc)
 echo "machine: $cores cores, $(grep -m1 '^model name' /proc/cpuinfo | sed 's/^[^:]*: *//')"
 echo "commit: $(git rev-parse --short HEAD 2>/dev/null || echo unknown)"
 if ((cold)); then
-    echo "load: none; $runs cold runs of scripts/test.sh (ctest -j${TEST_JOBS:-4})"
+    echo "load: none; $runs cold runs of scripts/test.sh (ctest -j${TEST_JOBS:-6})"
 else
-    echo "load: stress-ng --cpu $cores; $runs runs of scripts/test.sh (ctest ${filter[*]} -j${TEST_JOBS:-4})"
+    echo "load: stress-ng --cpu $cores; $runs runs of scripts/test.sh (ctest ${filter[*]} -j${TEST_JOBS:-6})"
     # The timeout only bounds a stress-ng whose script was killed without its trap.
     stress-ng --cpu "$cores" --timeout "$((runs * 1200))s" --quiet &
     stress_pid=$!

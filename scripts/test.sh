@@ -7,7 +7,7 @@
 # CTest fixtures make each root and bring up each Wine session that the tests
 # need; the roots are made at once, and tests of different sessions run at
 # once. Where 32-bit code does not run, or a root cannot be had, those tests
-# show as skipped, with the reason in their output. TEST_JOBS is CTest's -j (default 4); TEST_CTEST_ARGS adds
+# show as skipped, with the reason in their output. TEST_JOBS is CTest's -j (default 6); TEST_CTEST_ARGS adds
 # options of ctest's own, such as -R NAME.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -41,7 +41,7 @@ mkdir -p build/all
 rc=0
 started=$SECONDS
 # shellcheck disable=SC2086 # TEST_CTEST_ARGS: more of ctest's options, as words
-ctest --test-dir build/all --output-on-failure --timeout 900 -j"${TEST_JOBS:-4}" ${TEST_CTEST_ARGS:-} || rc=$?
+ctest --test-dir build/all --output-on-failure --timeout 900 -j"${TEST_JOBS:-6}" ${TEST_CTEST_ARGS:-} || rc=$?
 echo "test: CTest took $((SECONDS - started)) s"
 # How 32-bit code ran on each platform, and why any test was skipped, from
 # the tests' output that CTest keeps in its log.
