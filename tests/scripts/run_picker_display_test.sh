@@ -109,6 +109,27 @@ cleanup() {
 trap cleanup EXIT
 trap "exit 143" INT TERM
 
+# A process's start time, which tells it from a later one with the same pid.
+started_at() {
+    local stat
+    stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 0
+    stat=${stat##*) }
+    cut -d' ' -f20 <<<"$stat"
+}
+
+# What a run killed before its cleanup left: its Xvfb (and with it its
+# xclip), and the sessions of run-picker.sh in this test's home.
+end_earlier_run() {
+    local pid start
+    read -r pid start 2>/dev/null <"$scratch/xvfb.pid" || return 0
+    if [[ -n $start && $(started_at "$pid") == "$start" ]]; then
+        note "ending the Xvfb $pid of an earlier run that was killed"
+        kill -KILL "$pid" 2>/dev/null || true
+    fi
+    "$session_tool" down "$home/display" >/dev/null 2>&1 || true
+    "$session_tool" down "$home/desktop" >/dev/null 2>&1 || true
+}
+
 start_xvfb() {
     local display_file=$scratch/display
     rm -f "$display_file"
@@ -117,6 +138,7 @@ start_xvfb() {
         exec setsid Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp
     ) &
     xvfb_pid=$!
+    echo "$xvfb_pid $(started_at "$xvfb_pid")" >"$scratch/xvfb.pid"
     await 30 "Xvfb to report its display" display_reported "$display_file"
     DISPLAY=:$(head -n1 "$display_file")
     export DISPLAY
@@ -285,6 +307,7 @@ case_desktop() {
 }
 
 mkdir -p "$scratch"
+end_earlier_run
 cc -std=c99 -O2 -Wall -Wextra -Werror -o "$scratch/x_pixel" "$repo/tests/scripts/x_pixel.c" -lX11
 start_xvfb
 for case in case_dialog_background case_escape case_desktop; do

@@ -35,6 +35,10 @@ for platform in wine8 wine10; do
 done
 real8=$("$root_tool" wine8 path)
 real10=$("$root_tool" wine10 path)
+# A run killed half way may have left its sessions up.
+for dir in "$scratch"/*/; do
+    [[ ! -f $dir/session.env ]] || "$session_tool" down "$dir" >/dev/null 2>&1
+done
 rm -rf "$scratch"
 mkdir -p "$scratch/roots"
 export WINE_ROOTS=$scratch/roots
