@@ -94,8 +94,7 @@ cleanup() {
     local left
     end_group "$run_pid"
     end_group "$colour_pid"
-    "$session_tool" down "$home/display" >/dev/null 2>&1 || true
-    "$session_tool" down "$home/desktop" >/dev/null 2>&1 || true
+    down_sessions
     if running "$xvfb_pid"; then
         kill -TERM "$xvfb_pid"
         await 20 "this test's Xvfb ($xvfb_pid) to end" gone "$xvfb_pid" || kill -KILL "$xvfb_pid" || true
@@ -108,6 +107,12 @@ cleanup() {
 }
 trap cleanup EXIT
 trap "exit 143" INT TERM
+
+# The sessions that run-picker.sh brings up in this test's home.
+down_sessions() {
+    "$session_tool" down "$home/display" >/dev/null 2>&1 || true
+    "$session_tool" down "$home/desktop" >/dev/null 2>&1 || true
+}
 
 # A process's start time, which tells it from a later one with the same pid.
 started_at() {
@@ -126,8 +131,7 @@ end_earlier_run() {
         note "ending the Xvfb $pid of an earlier run that was killed"
         kill -KILL "$pid" 2>/dev/null || true
     fi
-    "$session_tool" down "$home/display" >/dev/null 2>&1 || true
-    "$session_tool" down "$home/desktop" >/dev/null 2>&1 || true
+    down_sessions
 }
 
 start_xvfb() {
